@@ -999,13 +999,19 @@ QByteArray RecordFile::readRecord(qint64 n)
 
 qsizetype RecordFile::readRecordInto(qint64 n, char *into)
 {
+    return qsizetype(readRecordsInto(n, 1, into));
+}
+
+qint64 RecordFile::readRecordsInto(qint64 n, qint64 count, char *into)
+{
     requireOpen(false);
-    if (n < 1)
+    if (n < 1 || count < 0)
         EndWithMessage(QStringLiteral("Bad record number"));
-    qsizetype done = 0;
+    qint64 done = 0;
+    const qint64 length = count * length_;
     const off_t start = static_cast<off_t>(n - 1) * length_;
-    while (done < length_) {
-        const ssize_t got = pread(fd_, into + done, length_ - done, start + done);
+    while (done < length) {
+        const ssize_t got = pread(fd_, into + done, size_t(length - done), start + done);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {

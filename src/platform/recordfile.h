@@ -172,6 +172,9 @@ class RecordFile
     // fewer only past the end of the file (the rest of `into` is left as it was), or -1 on an
     // error. A record number below 1 ends the program.
     qsizetype readRecordInto(qint64 n, char *into);
+    // Reads `count` records from record n on into `into`, which holds count * recordLength
+    // bytes, in one pass: the bytes read, fewer only past the end of the file, or -1 on an error.
+    qint64 readRecordsInto(qint64 n, qint64 count, char *into);
     // Writes record n, the bytes blank-padded or cut to the record length.
     FileError writeRecord(qint64 n, const QByteArray &bytes);
     // Writes the record after the last whole one (over a trailing fragment). A write that

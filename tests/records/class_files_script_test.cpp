@@ -43,7 +43,9 @@ using pf::test::ScriptedQuestions;
 using records_test::LoginTest;
 
 // The lists the replacements below start from, and a sound list to replace them with.
-const QByteArray kOldClasses = "Period 3                   60 12";
+// The class of the new list, as another writer left it (the two characters between its name
+// and its percent, which the login does not read, differ).
+const QByteArray kOldClasses = "Period 3                 xx80 12";
 const QByteArray kOldStudents = "Ann Lee              1 12      ";
 const QByteArray kNewList = "class 12 80 Period 3\nstudent 1 - Ann Lee\nstudent 2 - Ben Ray\n";
 
@@ -221,8 +223,9 @@ TEST_F(ClassFilesScriptTest, FaultyListWritesNothing)
     // the records file the folder lacked).
     WriteData(QStringLiteral("classes.dat"), "");
     WriteData(QStringLiteral("STUDENTS.DAT"), "Bob                  2 01      ");
-    EXPECT_EQ(MakeClassFiles("class 1 80 A\nstudent 1 - Ann\n"), 0);
-    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")), "Ann                  1 01      ");
+    EXPECT_EQ(MakeClassFiles("class 1 80 A\nstudent 1 - Ann\nstudent 2 - Bob\n"), 0);
+    EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")),
+              "Ann                  1 01      Bob                  2 01      ");
     EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "STUDENTS.DAT", "classes.dat", "list.txt"}));
 }
 
@@ -297,7 +300,10 @@ TEST_F(ClassFilesScriptTest, EveryStudentGivenAPasswordIsNamed)
     LogIn(QStringLiteral("Period 3"), QStringLiteral("Lee"), QStringLiteral("ANN"));
     EXPECT_EQ(gStudentNum, 1);
 
-    ASSERT_EQ(MakeClassFiles("class 12 80 Period 3\nstudent 1 - Ann Lee\n", {}, nullptr, &said), 0);
+    ASSERT_EQ(MakeClassFiles("class 12 80 Period 3\nstudent 1 - Ann Lee\nstudent 2 - Ben Ray\n"
+                             "student 3 - Cy Lu\n",
+                             {}, nullptr, &said),
+              0);
     EXPECT_FALSE(said.contains(QStringLiteral("password"))) << said.toStdString();
 }
 
@@ -401,7 +407,7 @@ TEST_F(ClassFilesScriptTest, ByteOrderMarkIsSkippedAndTheSummaryCounts)
     ASSERT_EQ(MakeClassFiles("\xEF\xBB\xBF# a comment first\n"
                              "class 12 80 Period 3 Calculus\nclass 13 70 Period 4\n"
                              "student 1 - Ann Lee\nstudent 2 - Ben Ray\n",
-                             {}, nullptr, &said),
+                             {QStringLiteral("--drop")}, nullptr, &said),
               0);
     EXPECT_TRUE(said.startsWith(QStringLiteral("Wrote 2 class records to "))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral(" and 2 student records to "))) << said.toStdString();
@@ -655,7 +661,7 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
         printf '%s' "$4" > "$folder/disk/students.dat"
         dd if=/dev/zero of="$folder/disk/filler" bs=4k 2> /dev/null
         truncate -s -8192 "$folder/disk/filler"
-        bash "$script" "$folder/the-list" "$folder/disk"
+        bash "$script" --drop "$folder/the-list" "$folder/disk"
         status=$?
         rm "$folder/disk/filler"
         ls -A "$folder/disk" | grep -vxF .pemberic-class-lock > "$folder/left"
@@ -667,7 +673,7 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
         printf '%s' "$4" > "$folder/disk/students.dat"
         trap '' XFSZ
         ulimit -f 4
-        bash "$script" "$folder/the-list" "$folder/disk"
+        bash "$script" --drop "$folder/the-list" "$folder/disk"
         status=$?
         ls -A "$folder/disk" | grep -vxF .pemberic-class-lock > "$folder/left"
         cp "$folder/disk/classes.dat" "$folder/disk/students.dat" "$folder/"

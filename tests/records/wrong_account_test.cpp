@@ -301,7 +301,20 @@ class WrongAccountTest : public ::testing::Test
               {QStringLiteral("mend-records"), {net()}},
               {QStringLiteral("mend-records"), {one()}},
               {QStringLiteral("mend-list"), {one()}}}) {
-            const Ran ran = Bash(tool(mode, words), kTeacher);
+            Ran ran = Bash(tool(mode, words), kTeacher);
+            // A class the teacher moved in since is the plain list's too: the teacher pastes
+            // the lines make-files prints into the list, and runs it again.
+            if (mode == u"make-files" && ran.output.contains(QStringLiteral("leaves out"))) {
+                QByteArray lines;
+                for (const QString &line : ran.output.split(u'\n'))
+                    if (line.startsWith(QStringLiteral("  class ")) ||
+                        line.startsWith(QStringLiteral("  student ")))
+                        lines += line.mid(2).toUtf8() + '\n';
+                const QByteArray list = ReadBytes(QFile::encodeName(this->list()));
+                ASSERT_TRUE(QFile::remove(this->list()));
+                PutFile(this->list(), list + lines, kTeacher.uid, kTeacher.gid, 0644);
+                ran = Bash(tool(mode, words), kTeacher);
+            }
             EXPECT_EQ(ran.status, 0) << mode.toStdString() << ": " << ran.output.toStdString();
         }
     }

@@ -15,6 +15,7 @@
 #include "records/class_tools/access_list.h"
 #include "records/class_tools/test_hooks.h"
 #include <QDir>
+#include <QSet>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -435,7 +436,11 @@ std::optional<int> ClassFilesRun::putInPlace(const Old &classes, Made &newClasse
         if (held.fd >= 0)
             made_.push_back(held);
     };
-    holdPutOut(swapped, newStudents.name);
+    // An old list that holds an entry the new one lacks (a name, a password, a percent that
+    // changed) is kept aside once both new ones are in; one whose every entry is in the new list
+    // (move-class's, always) goes.
+    if (!keepAside_[0])
+        holdPutOut(swapped, newStudents.name);
 
     if (!classes.exists)
         Reached(MakeFilesStep::Making, classes.name);
@@ -477,12 +482,33 @@ std::optional<int> ClassFilesRun::putInPlace(const Old &classes, Made &newClasse
         return notReplaced(
             QStringLiteral("could not put the new class list in place (%1)").arg(said));
     }
-    holdPutOut(classesSwapped, newClasses.name);
+    if (keepAside_[0] && (swapped || aside.fd >= 0)) {
+        keepAside(swapped ? newStudents.name : aside.name, students.name);
+        for (Made &made : made_)
+            if (aside.fd >= 0 && made.name == aside.name)
+                forget(made, false);
+    }
+    if (!keepAside_[1])
+        holdPutOut(classesSwapped, newClasses.name);
+    else if (classesSwapped)
+        keepAside(newClasses.name, classes.name);
     // The new lists have their names now: nothing of them is removed.
     for (Made &made : made_)
         if (made.fd == newClasses.fd || made.fd == newStudents.fd)
             forget(made, false);
     return std::nullopt;
+}
+
+void ClassFilesRun::keepAside(const QByteArray &scratch, const QByteArray &name)
+{
+    const QByteArray aside = pf::MoveAside(folderFd_, scratch, name);
+    if (!aside.isEmpty()) {
+        asides_.append(shownPath(aside));
+        return;
+    }
+    notes_.append(QStringLiteral("The old %1 could not be put aside (%2): it stays as %3, which "
+                                 "nothing reads.")
+                      .arg(shownPath(name), SystemReason(errno), shownPath(scratch)));
 }
 
 std::optional<int> ClassFilesRun::addToOldLists(const Old &classes, const Old &students,
@@ -508,14 +534,28 @@ std::optional<int> ClassFilesRun::addToOldLists(const Old &classes, const Old &s
                                    .arg(QString::number(moving_->number), shownPath(classes.name),
                                         pf::ShownName(name.trimmed())));
         }
-    for (qsizetype at = 0; at < students.bytes.size(); at += kNetworkStudentRecordLength)
-        if (classAt(students.bytes, at + 23) == moving_->number)
+    // Students of the class without the class: where each is one this move adds, as it adds
+    // it, they are what a run of this move stopped between its two lists left, and are written
+    // once; any other is another class's.
+    QByteArray kept;
+    for (qsizetype at = 0; at < students.bytes.size(); at += kNetworkStudentRecordLength) {
+        const QByteArray student = students.bytes.mid(at, kNetworkStudentRecordLength);
+        if (classAt(student, 23) != moving_->number) {
+            kept += student;
+            continue;
+        }
+        bool ours = false;
+        for (qsizetype i = 0; !ours && i < moving_->students.size();
+             i += kNetworkStudentRecordLength)
+            ours = moving_->students.mid(i, kNetworkStudentRecordLength) == student;
+        if (!ours)
             return notReplaced(
                 QStringLiteral("%1 already holds students of class %2: choose a "
                                "class number not in use")
                     .arg(shownPath(students.name), QString::number(moving_->number)));
+    }
     parsed->classes = classes.bytes + parsed->classes;
-    parsed->students = students.bytes + parsed->students;
+    parsed->students = kept + parsed->students;
     return std::nullopt;
 }
 
@@ -559,9 +599,32 @@ int ClassFilesRun::run()
     if (const auto refused =
             pickList(kNetworkStudentsDat, "student", kNetworkStudentRecordLength, 23, &students))
         return *refused;
+    // What RECORDS.DAT holds is read before any number is given out or any list written: a
+    // record stays with the class and student it was saved for.
+    if (const auto refused = readRecords())
+        return *refused;
+    if (const auto refused = moving_ ? addToOldLists(classes, students, &parsed)
+                                     : refuseWhatTheListDrops(classes, students, parsed))
+        return *refused;
     if (moving_)
-        if (const auto refused = addToOldLists(classes, students, &parsed))
+        if (const auto refused = takeOnlyLacking())
             return *refused;
+    // Whether each old list holds an entry the new one lacks, by what they hold: of a class,
+    // what the login reads (its name, percent and number), not the two characters between.
+    const auto lacks = [](const QByteArray &old, const QByteArray &now, int length) {
+        const auto read = [length](const QByteArray &entry) {
+            return length == kClassRecordLength ? entry.left(25) + entry.mid(27) : entry;
+        };
+        QSet<QByteArray> entries;
+        for (qsizetype at = 0; at < now.size(); at += length)
+            entries.insert(read(now.mid(at, length)));
+        for (qsizetype at = 0; at < old.size(); at += length)
+            if (!entries.contains(read(old.mid(at, length))))
+                return true;
+        return false;
+    };
+    keepAside_[0] = lacks(students.bytes, parsed.students, kNetworkStudentRecordLength);
+    keepAside_[1] = lacks(classes.bytes, parsed.classes, kClassRecordLength);
     const auto closeOld = [&] {
         for (Old *old : {&classes, &students})
             if (old->fd >= 0)
@@ -608,19 +671,27 @@ int ClassFilesRun::run()
             .arg(QString::number(n), QLatin1String(what), n == 1 ? "" : "s");
     };
     if (moving_)
-        Print(stdout,
-              QStringLiteral("Added class %1, %2, and its %3 to %4 and %5, and its %6 "
-                             "to %7.")
-                  .arg(QString::number(moving_->number), pf::ShownName(moving_->name),
-                       count(moving_->studentCount, "student"), classesPath, studentsPath,
-                       count(int(moving_->records.size() / kActivityRecordLength), "activity"),
-                       recordsPath_));
+        Print(stdout, QStringLiteral("Added class %1, %2, and its %3 to %4 and %5, and its %6 "
+                                     "to %7.")
+                          .arg(QString::number(moving_->number), pf::ShownName(moving_->name),
+                               count(moving_->studentCount, "student"), classesPath, studentsPath,
+                               count(int(toAdd_.size() / kActivityRecordLength), "activity"),
+                               recordsPath_));
     else
         Print(stdout, QStringLiteral("Wrote %1 to %2 and %3 to %4.")
                           .arg(count(parsed.classCount, "class"), classesPath,
                                count(parsed.studentCount, "student"), studentsPath));
+    if (alreadyHeld_ > 0)
+        Print(stdout, QStringLiteral("%1 held %2 of the class already, from an earlier run of "
+                                     "this command: each is there once.")
+                          .arg(recordsPath_, CountOf(alreadyHeld_, QStringLiteral("record"),
+                                                     QStringLiteral("records"))));
     if (!recordsMade.isEmpty())
         Print(stdout, recordsMade);
+    if (!asides_.isEmpty())
+        Print(stdout, QStringLiteral("The old lists are kept aside, as a mend keeps what it "
+                                     "replaces: %1.")
+                          .arg(asides_.join(QStringLiteral(" and "))));
     for (const QString &note : notes_)
         Print(stdout, note);
     if (!parsed.passwords.isEmpty()) {

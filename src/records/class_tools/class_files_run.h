@@ -47,8 +47,10 @@ struct Made {
 class ClassFilesRun
 {
   public:
-    explicit ClassFilesRun(int offset, QString list, QString folder)
-        : offset_(offset), list_(std::move(list)), folder_(std::move(folder))
+    // `drop`: what the plain list leaves out of the old lists that RECORDS.DAT holds no record
+    // of is dropped, each said (--drop).
+    explicit ClassFilesRun(int offset, QString list, QString folder, bool drop = false)
+        : offset_(offset), list_(std::move(list)), folder_(std::move(folder)), drop_(drop)
     {
     }
     // Adds a class to the lists already in the folder, and its records to the folder's records.
@@ -59,7 +61,8 @@ class ClassFilesRun
     ~ClassFilesRun()
     {
         // Records added by a run that failed are taken back before their lock is released.
-        if (records_ && !keepRecords_ && records_->truncate(recordsBefore_) != pf::FileError::None)
+        if (records_ && appended_ && !keepRecords_ &&
+            records_->truncate(recordsBefore_) != pf::FileError::None)
             left_.append(
                 QStringLiteral("The records this run added to %1 could not be taken back: %2. "
                                "They stay at its end, as records of class %3, which the lists "
@@ -168,7 +171,25 @@ class ClassFilesRun
 
     int makeRecords(QString *said);
     std::optional<int> addToOldLists(const Old &classes, const Old &students, ParsedList *parsed);
+    // The one read of the folder's RECORDS.DAT, before any number is given out or any list
+    // written, into recordsHeld_: held from then until the lists are in place, under the writers'
+    // lock where records are added (move-class), else the readers' lock, so that no save lands
+    // between what was read and the lists. A make-files whose records file is not there, or is
+    // none it may read as it is, reads nothing (makeRecords names such a file with its mend).
+    std::optional<int> readRecords();
+    // The moved class's records that RECORDS.DAT lacks, as a take-in counts them, into toAdd_;
+    // refused where RECORDS.DAT holds records under the class's number and none of the class's
+    // own, which would be another class's records taken for this one's.
+    std::optional<int> takeOnlyLacking();
     std::optional<int> appendRecords();
+    // Refuses, changing nothing, where the plain list leaves out a class or student that the
+    // old lists hold or that RECORDS.DAT holds records of, naming each with the lines that keep
+    // it; with drop_, what holds no records is dropped instead, and said.
+    std::optional<int> refuseWhatTheListDrops(const Old &classes, const Old &students,
+                                              const ParsedList &parsed);
+    // Moves the old list the swap put at `scratch` aside as its name `name` plus ".old-…",
+    // into asides_, or says where it stays.
+    void keepAside(const QByteArray &scratch, const QByteArray &name);
     QString recordsMend(const QByteArray &name, const struct stat &info, bool readable) const;
 
     int offset_;
@@ -185,8 +206,15 @@ class ClassFilesRun
     std::unique_ptr<pf::RecordFile> records_; // the folder's records, locked, when added to
     qint64 recordsBefore_ = 0;                // the records it held before
     bool keepRecords_ = false;
-    QString recordsPath_; // as messages show it
-    pf::FolderRun run_;   // the folder's run lock, once the run is judged
+    bool appended_ = false;  // the run added records, which a failure takes back
+    QByteArray recordsHeld_; // the whole records RECORDS.DAT held when read (readRecords)
+    QByteArray toAdd_;       // the moved class's records it lacked
+    qint64 alreadyHeld_ = 0; // the moved class's records it held already
+    bool drop_ = false;
+    QStringList asides_;     // the old lists kept aside, as messages show them
+    bool keepAside_[2] = {}; // the old student list, the old class list: kept aside
+    QString recordsPath_;    // as messages show it
+    pf::FolderRun run_;      // the folder's run lock, once the run is judged
 };
 
 } // namespace class_tools

@@ -8,6 +8,7 @@
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
+#include "records/class_tools/held_records.h"
 #include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
 
@@ -191,7 +192,7 @@ int ClassFilesRun::makeRecords(QString *said)
     return 0;
 }
 
-std::optional<int> ClassFilesRun::appendRecords()
+std::optional<int> ClassFilesRun::readRecords()
 {
     const QString path = folder_ + u'/' + QLatin1String(kRecordsDat);
     recordsPath_ = pf::ShellWord(path);
@@ -209,13 +210,15 @@ std::optional<int> ClassFilesRun::appendRecords()
     };
     // Opened as the program opens it to add a record: the same walk, the same refusals (a link
     // or a folder another account made, a second name, a file over the bound), the same lock;
-    // one that is not there is made as the program makes it. A classmate's save holds the lock
-    // for a moment only.
+    // one that is not there is made as the program makes it where records are added. A
+    // classmate's save holds the lock for a moment only.
     auto file = std::make_unique<pf::RecordFile>();
     pf::FileError error = pf::FileError::None;
     pf::WaitForLock([&] {
-        error = file->open(path, kActivityRecordLength, pf::OpenMode::Append,
-                           pf::Sharing::LockReadWrite, pf::Rewrites::None, pf::Writers::Class);
+        error = moving_
+                    ? file->open(path, kActivityRecordLength, pf::OpenMode::ForReadWrite,
+                                 pf::Sharing::LockReadWrite, pf::Rewrites::None, pf::Writers::Class)
+                    : file->open(path, kActivityRecordLength, pf::OpenMode::ForReading);
         if (error != pf::FileError::LockConflict)
             return true;
         errno = EAGAIN;
@@ -231,26 +234,66 @@ std::optional<int> ClassFilesRun::appendRecords()
                                      "this command again:\n    %5")
                           .arg(recordsPath_, QString::number(pf::kToolLockWaitSeconds),
                                file->reason(), pf::AccountName(folderInfo_.st_uid), mend));
+    if (!moving_ && error != pf::FileError::None)
+        return std::nullopt;
     if (error != pf::FileError::None)
         return refused(QStringLiteral("cannot take records (%1)").arg(file->reason()));
     // Only the folder owner's own file is the class's: anyone else's could be taken away.
-    if (file->checkMayRewrite() != pf::FileError::None)
+    if (moving_ && file->checkMayRewrite() != pf::FileError::None)
         return refused(QStringLiteral("is not this account's (%1)").arg(file->reason()));
     const qint64 size = file->size();
-    if (size < 0 || size % kActivityRecordLength != 0)
+    if (size < 0 || (moving_ && size % kActivityRecordLength != 0))
         return refused(size < 0 ? QStringLiteral("cannot be measured (%1)").arg(file->reason())
                                 : QStringLiteral("ends in part of a record"));
-    if (size + moving_->records.size() > pf::kMaxRecordFileBytes)
+    const qint64 count = size / kActivityRecordLength;
+    recordsHeld_.resize(qsizetype(count * kActivityRecordLength));
+    if (file->readRecordsInto(1, count, recordsHeld_.data()) != recordsHeld_.size())
+        return refused(QStringLiteral("could not be read whole (%1)").arg(file->reason()));
+    recordsBefore_ = count;
+    records_ = std::move(file);
+    return std::nullopt;
+}
+
+std::optional<int> ClassFilesRun::takeOnlyLacking()
+{
+    HeldRecords held(recordsHeld_);
+    qint64 under = 0;
+    for (qsizetype at = 0; at < recordsHeld_.size(); at += kActivityRecordLength)
+        under += FieldNumber(recordsHeld_.constData() + at + 2, 2) == moving_->number;
+    const QByteArray &moved = moving_->records;
+    for (qsizetype at = 0; at < moved.size(); at += kActivityRecordLength) {
+        const char *record = moved.constData() + at;
+        if (held.lacks(record))
+            toAdd_.append(record, kActivityRecordLength);
+        else
+            ++alreadyHeld_;
+    }
+    // Records under the number, none of them this class's: another class's, which would become
+    // this one's students' records.
+    if (under > 0 && alreadyHeld_ == 0)
+        return refuse(QStringLiteral("Nothing was changed: the class's records file %1 holds %2 "
+                                     "under class %3 already, and none of them is a record of the "
+                                     "class in %4: they are another class's, whose students "
+                                     "would be taken for this class's. Choose a class number "
+                                     "that neither the lists nor %1 hold.")
+                          .arg(recordsPath_,
+                               CountOf(under, QStringLiteral("record"), QStringLiteral("records")),
+                               QString::number(moving_->number), pf::ShellWord(moving_->from)));
+    return std::nullopt;
+}
+
+std::optional<int> ClassFilesRun::appendRecords()
+{
+    const qint64 size = records_->size();
+    if (size < 0 || size + toAdd_.size() > pf::kMaxRecordFileBytes)
         return refuse(QStringLiteral("Nothing was changed: the class's records file %1 holds %2 "
                                      "bytes, and with the %3 records added it would be longer "
                                      "than any records file the program reads (%4 MiB).")
                           .arg(recordsPath_, QString::number(size),
-                               QString::number(moving_->records.size() / kActivityRecordLength),
+                               QString::number(toAdd_.size() / kActivityRecordLength),
                                QString::number(pf::kMaxRecordFileBytes >> 20)));
-    recordsBefore_ = size / kActivityRecordLength;
-    records_ = std::move(file);
-    if (!moving_->records.isEmpty() &&
-        records_->appendRecords(moving_->records) != pf::FileError::None)
+    appended_ = true;
+    if (!toAdd_.isEmpty() && records_->appendRecords(toAdd_) != pf::FileError::None)
         return refuse(QStringLiteral("Nothing was changed: the records could not be added to %1 "
                                      "(%2).")
                           .arg(recordsPath_, records_->reason()));

@@ -274,9 +274,9 @@ std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
         const std::optional<int> wayOn =
             program >= 0 && folderInfo_.st_uid == ::geteuid() &&
                     SetUpAsNetworkClassFolder(folderFd_, ::geteuid())
-                ? welcomeClassWayOn(
-                      program, QDir(realFolder_).filePath(pf::PathOfNative(place.below)),
-                      realFolder_)
+                ? welcomeClassWayOn(program,
+                                    QDir(realFolder_).filePath(pf::PathOfNative(place.below)),
+                                    realFolder_)
                 : std::nullopt;
         if (program >= 0)
             ::close(program);
@@ -458,16 +458,24 @@ int MakeClassFiles(const QStringList &arguments)
     QStringList rest = arguments;
     int offset = 7;
     bool sound = true;
-    if (!rest.isEmpty() && rest.front() == u"--offset") {
+    bool drop = false;
+    while (sound && !rest.isEmpty() && rest.front().startsWith(u"--")) {
+        if (rest.front() == u"--drop" && !drop) {
+            drop = true;
+            rest = rest.mid(1);
+            continue;
+        }
         static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
-        sound = rest.size() >= 2 && digits.match(rest[1]).hasMatch();
+        sound = rest.front() == u"--offset" && offset == 7 && rest.size() >= 2 &&
+                digits.match(rest[1]).hasMatch();
         offset = sound ? rest[1].toInt() : 0;
         sound = sound && offset >= 1 && offset <= 127;
         rest = rest.mid(2);
     }
     if (!sound || rest.size() != 2 || rest[0].isEmpty() || rest[1].isEmpty()) {
-        Print(stderr, QStringLiteral("Usage: pemberic-class make-files [--offset N (1-127)] LIST "
-                                     "FOLDER (bash scripts/make-class-files.sh takes the same)"));
+        Print(stderr, QStringLiteral("Usage: pemberic-class make-files [--offset N (1-127)] "
+                                     "[--drop] LIST FOLDER (bash scripts/make-class-files.sh "
+                                     "takes the same)"));
         return 2;
     }
     // The list is read, and named in any command given, in its folder as judged: never through
@@ -483,7 +491,7 @@ int MakeClassFiles(const QStringList &arguments)
             [](uid_t) { return WritesTheLists(); });
         !refused.isEmpty())
         return Refuse(refused);
-    return ClassFilesRun(offset, list, folder).run();
+    return ClassFilesRun(offset, list, folder, drop).run();
 }
 
 } // namespace class_tools

@@ -60,6 +60,7 @@
 #include "records/activity_record.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/erased_records.h"
+#include "records/class_tools/held_records.h"
 #include "records/class_tools/mend_skeleton.h"
 #include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
@@ -236,61 +237,6 @@ struct Copied {
     qint64 notRecords = 0; // 25-byte pieces that are no record, left out
     qint64 oldest = 0;     // records left out, the oldest, for want of room
     qint64 erased = 0;     // records the new file lacked that the teacher erased, left out
-};
-
-// The records a file holds, to tell which of another file's it lacks: a record held n times
-// here and m times there is lacking max(0, m - n) times, so that once those are added it is held
-// max(n, m) times, whatever the order, the names or how often the same file is taken in. A
-// record carries no time of day: two identical visits are one.
-class HeldRecords
-{
-  public:
-    explicit HeldRecords(QByteArray held) : held_(std::move(held))
-    {
-        const qint64 count = held_.size() / kActivityRecordLength;
-        order_.resize(size_t(count));
-        for (qint64 i = 0; i < count; ++i)
-            order_[size_t(i)] = quint32(i);
-        std::sort(order_.begin(), order_.end(),
-                  [this](quint32 a, quint32 b) { return std::memcmp(at(a), at(b), kLength) < 0; });
-        used_.assign(order_.size(), 0);
-    }
-
-    // Whether the record is lacking; from now on it counts as held once more either way.
-    bool lacks(const char *record)
-    {
-        const auto [low, high] =
-            std::equal_range(order_.begin(), order_.end(), record, Compare{this});
-        if (low == high)
-            return true;
-        quint32 &used = used_[size_t(low - order_.begin())];
-        if (used == quint32(high - low))
-            return true;
-        ++used;
-        return false;
-    }
-
-    // Forgets what lacks() counted.
-    void restart() { std::fill(used_.begin(), used_.end(), 0); }
-
-  private:
-    static constexpr size_t kLength = kActivityRecordLength;
-    const char *at(quint32 index) const { return held_.constData() + qint64(index) * kLength; }
-    struct Compare {
-        const HeldRecords *held;
-        bool operator()(quint32 a, const char *b) const
-        {
-            return std::memcmp(held->at(a), b, kLength) < 0;
-        }
-        bool operator()(const char *a, quint32 b) const
-        {
-            return std::memcmp(a, held->at(b), kLength) < 0;
-        }
-    };
-
-    QByteArray held_;
-    std::vector<quint32> order_;
-    std::vector<quint32> used_;
 };
 
 // Appends to the new file `to` the whole records of the open file `from` (of `size` bytes) that

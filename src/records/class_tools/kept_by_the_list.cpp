@@ -1,0 +1,196 @@
+// What make-files' plain list must keep (class_files_run.h): every class and student that the
+// lists it replaces hold, or that RECORDS.DAT holds records of. A list that leaves one out would
+// leave its students unable to log in and its records under no name, to be given to whoever takes
+// its number next; so the run is refused, naming each with the plain-list lines that keep it.
+
+#include "records/class_tools/class_files_run.h"
+
+#include "platform/cp1252.h"
+#include "records/activity_record.h"
+#include "records/record_files.h"
+
+#include <QMap>
+#include <QSet>
+
+namespace class_tools
+{
+
+namespace
+{
+
+// A class or student the plain list leaves out: its number, its name and passing percent where
+// a list held them, and how many records RECORDS.DAT holds of it.
+struct LeftOut {
+    int classNumber = 0;
+    int student = 0; // 0: the class itself
+    bool listed = false;
+    QString name;
+    int percent = 0;
+    bool password = false;
+    bool studentsListed = false; // a class the student list holds students of
+    qint64 records = 0;
+};
+
+// The text of a fixed field of a list, without the blanks that fill it.
+QString FieldText(const QByteArray &bytes, qsizetype at, int width)
+{
+    QString text = pf::CodesToUnicode(pf::DecodeCp1252Bytes(bytes.mid(at, width)));
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+int Number(const QByteArray &bytes, qsizetype at)
+{
+    return FieldNumber(bytes.constData() + at, 2);
+}
+
+// The key of a student: the class's number and the student's.
+int Key(int classNumber, int student)
+{
+    return classNumber * 100 + student;
+}
+
+// The plain-list line that keeps what was left out, as the teacher pastes it into the list; a
+// value no list holds (a name, a passing percent) is given as what goes there, in angle brackets,
+// which the list refuses until it is filled in.
+QString LineThatKeeps(const LeftOut &left)
+{
+    const bool named = left.listed && NameProblem(left.name, left.student ? 21 : 25,
+                                                  left.student ? "student" : "class")
+                                          .isEmpty();
+    const QString name = named ? left.name : QStringLiteral("<its name>");
+    if (left.student == 0)
+        return QStringLiteral("  class %1 %2 %3")
+            .arg(QString::number(left.classNumber),
+                 left.listed ? QString::number(left.percent) : QStringLiteral("<passing percent>"),
+                 name);
+    return QStringLiteral("  student %1 %2 %3")
+        .arg(QString::number(left.student),
+             left.password ? QStringLiteral("<its password>") : QStringLiteral("-"), name);
+}
+
+// What was left out, in words, as an item of a list: "  - class 13, "Ones Period 5", with 1
+// record".
+QString LeftOutSaid(const LeftOut &left, const QString &shownLists)
+{
+    const QString which = left.student == 0 ? QStringLiteral("class %1").arg(left.classNumber)
+                                            : QStringLiteral("student %1 of class %2")
+                                                  .arg(QString::number(left.student),
+                                                       QString::number(left.classNumber));
+    const QString name =
+        left.listed
+            ? pf::ShownName(left.name)
+            : QStringLiteral("%1 no list names (%2)")
+                  .arg(left.student ? QStringLiteral("whom") : QStringLiteral("which"), shownLists);
+    const QString records = left.records == 0 ? QStringLiteral("no records")
+                                              : CountOf(left.records, QStringLiteral("record"),
+                                                        QStringLiteral("records"));
+    return QStringLiteral("  - %1, %2, with %3").arg(which, name, records);
+}
+
+} // namespace
+
+std::optional<int> ClassFilesRun::refuseWhatTheListDrops(const Old &classes, const Old &students,
+                                                         const ParsedList &parsed)
+{
+    // What the new lists keep.
+    QSet<int> newClasses;
+    for (qsizetype at = 0; at < parsed.classes.size(); at += kClassRecordLength)
+        newClasses.insert(Number(parsed.classes, at + 30));
+    QSet<int> newStudents;
+    for (qsizetype at = 0; at < parsed.students.size(); at += kNetworkStudentRecordLength)
+        newStudents.insert(Key(Number(parsed.students, at + 23), Number(parsed.students, at + 21)));
+
+    // What the old lists held (only a list nobody else could have changed is believed), and what
+    // RECORDS.DAT holds records of: each class and student by its number, in order.
+    QMap<int, LeftOut> held; // by Key(class, student), a class's own at student 0
+    if (classes.exists && classes.trusted)
+        for (qsizetype at = 0; at < classes.bytes.size(); at += kClassRecordLength) {
+            LeftOut &one = held[Key(Number(classes.bytes, at + 30), 0)];
+            one.classNumber = Number(classes.bytes, at + 30);
+            one.listed = true;
+            one.name = FieldText(classes.bytes, at, 25);
+            one.percent = FieldNumber(classes.bytes.constData() + at + 27, 3);
+        }
+    if (students.exists && students.trusted)
+        for (qsizetype at = 0; at < students.bytes.size(); at += kNetworkStudentRecordLength) {
+            const int classNumber = Number(students.bytes, at + 23);
+            LeftOut &one = held[Key(classNumber, Number(students.bytes, at + 21))];
+            one.classNumber = classNumber;
+            one.student = Number(students.bytes, at + 21);
+            one.listed = true;
+            one.name = FieldText(students.bytes, at, 21);
+            one.password = !students.bytes.mid(at + 25, 6).trimmed().isEmpty();
+            LeftOut &itsClass = held[Key(classNumber, 0)];
+            itsClass.classNumber = classNumber;
+            itsClass.studentsListed = true;
+        }
+    // Only what the program's writers could have written is a record of a class and student.
+    for (qsizetype at = 0; at < recordsHeld_.size(); at += kActivityRecordLength) {
+        const char *record = recordsHeld_.constData() + at;
+        if (!IsActivityRecord(record))
+            continue;
+        const int classNumber = FieldNumber(record + 2, 2);
+        const int student = FieldNumber(record + 4, 2);
+        LeftOut &one = held[Key(classNumber, student)];
+        one.classNumber = classNumber;
+        one.student = student;
+        ++one.records;
+        LeftOut &itsClass = held[Key(classNumber, 0)];
+        itsClass.classNumber = classNumber;
+        ++itsClass.records;
+    }
+
+    QStringList said;
+    QStringList lines;
+    QStringList dropped;
+    int below = 0; // the kept class whose students' lines follow
+    for (const LeftOut &one : std::as_const(held)) {
+        const bool kept = one.student == 0
+                              ? newClasses.contains(one.classNumber)
+                              : newStudents.contains(Key(one.classNumber, one.student));
+        // A network class is 1 to 98: a record of any other number is none its writers wrote.
+        if (kept || (!one.listed && one.records == 0 && !one.studentsListed) ||
+            one.classNumber < 1 || one.classNumber > 98)
+            continue;
+        const QString shownList = shownPath(one.student ? "students.dat" : "classes.dat");
+        if (drop_ && one.records == 0) {
+            dropped.append(LeftOutSaid(one, shownList));
+            continue;
+        }
+        said.append(LeftOutSaid(one, shownList));
+        // A student of a class the list keeps goes below that class's line, which a comment
+        // says (the list skips it).
+        if (one.student != 0 && newClasses.contains(one.classNumber) && below != one.classNumber)
+            lines.append(QStringLiteral("  # below the line of class %1:").arg(one.classNumber));
+        below = one.student != 0 && newClasses.contains(one.classNumber) ? one.classNumber : 0;
+        lines.append(LineThatKeeps(one));
+    }
+    if (said.isEmpty()) {
+        if (!dropped.isEmpty())
+            notes_.append(QStringLiteral("Dropped, as --drop asked, what the plain list left out "
+                                         "that %1 holds no record of:\n%2")
+                              .arg(recordsPath_, dropped.join(u'\n')));
+        return std::nullopt;
+    }
+    return notReplaced(
+        QStringLiteral("the plain list %1 leaves out classes or students that the lists hold or "
+                       "%2 holds records of, and the new lists would drop them, their students "
+                       "unable to log in and their records under no name")
+            .arg(pf::ShellWord(list_), recordsPath_),
+        QStringLiteral(
+            "Left out:\n%1\n\nThese lines of the plain list keep them (a value in "
+            "angle brackets is the teacher's to give, as no list holds it so):\n\n%2\n\nA class or "
+            "student leaves the lists on purpose only once %3 holds none of its "
+            "records, erased first as the program erases them (in a one-computer "
+            "class, before it is moved here: Delete in Manage Student Names for a "
+            "student, Erase Records for All Students in Manage Student Records for a "
+            "class; in network mode the program erases none, so a network class "
+            "keeps its records, and its place in the lists). Then --drop, given "
+            "before the list, drops what the plain list leaves out that %3 holds no "
+            "record of, naming each, the old lists kept aside.")
+            .arg(said.join(u'\n'), lines.join(u'\n'), recordsPath_));
+}
+
+} // namespace class_tools
