@@ -131,7 +131,7 @@ QString ErasedLeftOutSaid(qint64 count, const QString &of)
     return QStringLiteral(" %1 of %2 that %3 lacks %4 erased by the teacher (Delete or Clear in "
                           "Manage Student Names, Erase in Manage Student Records, kept in %5), "
                           "and no take-in brings %6 back.")
-        .arg(Records(count), of, QLatin1String(kRecordsName),
+        .arg(Records(count), of, QLatin1String(kRecordsDat),
              count == 1 ? QStringLiteral("was") : QStringLiteral("were"),
              QString::fromUtf16(kErasedFileName),
              count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
