@@ -106,8 +106,14 @@ class NamesAStudentGivesTest : public ::testing::Test
         ASSERT_TRUE(base_.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
         MakeFolder(home(), kTeacher.uid, kTeacher.gid, 0755);
-        PutFile(home() + QStringLiteral("/class-list.txt"),
-                "class 7 70 Algebra\nstudent 3 - Ida Moss\n", kTeacher.uid, kTeacher.gid, 0644);
+        // Every student the class's records name (Records: 2 to 51), so that make-files, which
+        // drops no student with records, takes the list again.
+        QByteArray list = "class 7 70 Algebra\n";
+        for (int student = 2; student <= 51; ++student)
+            list += "student " + QByteArray::number(student) + " - Pupil " +
+                    QByteArray::number(student) + "\n";
+        PutFile(home() + QStringLiteral("/class-list.txt"), list, kTeacher.uid, kTeacher.gid,
+                0644);
         MakeFolder(studentsHome(), kStudent.uid, kStudent.gid, 0755);
     }
 

@@ -154,7 +154,7 @@ std::optional<int> ClassFilesRun::refuseWhatTheListDrops(const Old &classes, con
         if (kept || (!one.listed && one.records == 0 && !one.studentsListed) ||
             one.classNumber < 1 || one.classNumber > 98)
             continue;
-        const QString shownList = shownPath(one.student ? "students.dat" : "classes.dat");
+        const QString shownList = shownPath(one.student ? kNetworkStudentsDat : kClassesDat);
         if (drop_ && one.records == 0) {
             dropped.append(LeftOutSaid(one, shownList));
             continue;

@@ -61,7 +61,7 @@ bool CountFolderRecordsOfNumbers(int folder, const struct stat &folderInfo,
 {
     counts->fill(0);
     const pf::SpellingChoice spelling =
-        pf::ChooseSpelling(folder, folderInfo, QByteArray("RECORDS.DAT"), folderPath);
+        pf::ChooseSpelling(folder, folderInfo, QByteArray(kRecordsDat), folderPath);
     if (spelling.name.isEmpty()) {
         *problem = spelling.refusal;
         return false;
