@@ -102,6 +102,11 @@ class AnotherAccountsLinkTest : public ::testing::Test
         ASSERT_TRUE(base_.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
         MakeFolder(studentsHome(), kStudent.uid, kStudent.gid, 0755);
+        // The student's own install, which a command printed for the student runs.
+        MakeFolder(studentsHome() + QStringLiteral("/Pemberic"), kStudent.uid, kStudent.gid, 0755);
+        MakeFolder(studentsHome() + QStringLiteral("/Pemberic/Program"), kStudent.uid, kStudent.gid,
+                   0755);
+        PutToolIn(studentsHome() + QStringLiteral("/Pemberic/Program"), kStudent.uid, kStudent.gid);
         // The teacher's home, with the teacher's own install and plain list.
         MakeFolder(home(), kTeacher.uid, kTeacher.gid, 0755);
         MakeFolder(home() + QStringLiteral("/Pemberic"), kTeacher.uid, kTeacher.gid, 0755);

@@ -938,7 +938,8 @@ int RunPrintedAs(const records_test::Account &account, const QString &command)
 {
     QProcess shell;
     shell.setChildProcessModifier([account] { records_test::BecomeOrExit(account); });
-    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), records_test::InOwnHome(command, account)});
     if (!shell.waitForFinished(pf::test::kHangLimitMs))
         return -1;
     return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
@@ -1136,8 +1137,12 @@ TEST_F(ClassFilesToolTest, AClassmateWhoMakesTheRecordsFileFirstIsNamed)
     // Root is given nothing; the student alone may let the teacher read the student's file, and
     // does so first; then the teacher's mend, named after it, makes it the teacher's.
     EXPECT_FALSE(run.errors.contains(QStringLiteral("chown"))) << run.errors.toStdString();
-    const QString open = PrintedCommand(run.errors, QStringLiteral("chmod "));
-    EXPECT_EQ(open, QStringLiteral("chmod g+r ") + pf::ShellWord(QFile::decodeName(records)));
+    // The student's own install opens the very file at the name, never what a link there leads to.
+    const QString open = PrintedCommand(run.errors, QStringLiteral("~/"));
+    EXPECT_TRUE(
+        open.startsWith(QStringLiteral("~/Pemberic/Program/pemberic-class open-to-class ")) &&
+        open.endsWith(QStringLiteral(" RECORDS.DAT")))
+        << open.toStdString();
     EXPECT_LT(run.errors.indexOf(open), run.errors.indexOf(Mend())) << run.errors.toStdString();
     EXPECT_NE(RunPrintedAs(kTeacher, QStringLiteral("cat ") + QFile::decodeName(records)), 0);
     EXPECT_EQ(RunPrintedAs(kStudent, open), 0);
@@ -1176,14 +1181,14 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
              ASSERT_EQ(::chown(native.constData(), kStudent.uid, kStudent.gid), 0);
              ::chmod(native.constData(), 0600);
          },
-         "belongs to the account ", "chgrp 61023 "},
+         "belongs to the account ", "~/Pemberic/Program/pemberic-class open-to-class "},
         {"a student's file of the class group that only the student may read",
          [&] {
              WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
              ASSERT_EQ(::chown(native.constData(), kStudent.uid, kClassGroup), 0);
              ::chmod(native.constData(), 0600);
          },
-         "belongs to the account ", "chmod g+r "},
+         "belongs to the account ", "~/Pemberic/Program/pemberic-class open-to-class "},
         {"root's file the teacher may not read",
          [&] {
              WriteData(QStringLiteral("RECORDS.DAT"), "K612010102050254005003004");
@@ -1238,7 +1243,7 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
                                  ? PrintedCommand(run.errors, QString::fromLatin1(c.ownersCommand))
                                  : QString();
         EXPECT_EQ(!open.isEmpty(), *c.ownersCommand != 0) << run.errors.toStdString();
-        EXPECT_EQ(run.errors.contains(QStringLiteral("chmod")), *c.ownersCommand != 0)
+        EXPECT_EQ(run.errors.contains(QStringLiteral("open-to-class")), *c.ownersCommand != 0)
             << run.errors.toStdString();
         const struct stat after = LinkInfo(records);
         EXPECT_EQ(after.st_ino, before.st_ino);

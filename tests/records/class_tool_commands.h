@@ -3,12 +3,14 @@
 // where the install puts it, and each printed command run in a shell by the account it addresses.
 
 #include "as_account.h"
+#include "owned_files.h"
 #include "support/test_paths.h"
 
 #include "platform/dialogs.h"
 #include "platform/process.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <cstdio>
@@ -41,7 +43,7 @@ inline QStringList GivenCommands(const QString &said)
 // Runs a command as the account (root when none is given), as its reader types it into a shell.
 inline bool Runs(const QString &command, const Account &account = {})
 {
-    const QByteArray line = command.toLocal8Bit();
+    const QByteArray line = InOwnHome(command, account).toLocal8Bit();
     return RunInChild([&] { return std::system(line.constData()) == 0; }, account)
         .output.endsWith("result:done\n");
 }
@@ -50,7 +52,7 @@ inline bool Runs(const QString &command, const Account &account = {})
 // ends as spaces), then "result:done" when it ended with status 0.
 inline QString Printed(const QString &command, const Account &account)
 {
-    const QByteArray line = (command + QStringLiteral(" 2>&1")).toLocal8Bit();
+    const QByteArray line = (InOwnHome(command, account) + QStringLiteral(" 2>&1")).toLocal8Bit();
     return RunInChild(
                [&] {
                    FILE *pipe = ::popen(line.constData(), "r");

@@ -863,7 +863,7 @@ TEST_F(ListMendTest, AListAStoppedMendLeftUnreadIsNamedByTheNext)
             << run.said.toStdString();
         const QString chmod = CommandAfter(run.said, QStringLiteral("runs"));
         const QString takeIn = CommandAfter(run.said, QStringLiteral("once:"));
-        ASSERT_TRUE(chmod.startsWith(QStringLiteral("chmod"))) << run.said.toStdString();
+        ASSERT_TRUE(chmod.contains(QStringLiteral(" open-to-class "))) << run.said.toStdString();
         ASSERT_TRUE(takeIn.contains(QStringLiteral("--take-in"))) << run.said.toStdString();
         EXPECT_TRUE(Runs(chmod, kStudentA)) << chmod.toStdString();
         for (int twice = 0; twice < 2; ++twice)
@@ -965,7 +965,8 @@ TEST_F(ListMendTest, EveryFileIsJudgedByWhatItHoldsWhateverItsNameAndNumber)
             << run.said.toStdString();
         if (c.mode == 0600) {
             const QString chmod = CommandAfter(run.said, QStringLiteral("runs"));
-            ASSERT_TRUE(chmod.startsWith(QStringLiteral("chmod"))) << run.said.toStdString();
+            ASSERT_TRUE(chmod.contains(QStringLiteral(" open-to-class ")))
+                << run.said.toStdString();
             EXPECT_TRUE(Runs(chmod, kStudentA)) << chmod.toStdString();
         }
         for (int twice = 0; twice < 2; ++twice)
@@ -1011,7 +1012,8 @@ TEST_F(ListMendTest, WithNoListEveryFileThatHoldsStudentsComesFirstWithItsTakeIn
     EXPECT_LT(run.said.lastIndexOf(QStringLiteral("--take-in")), manager) << run.said.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder_.filePath(QStringLiteral("STUDENTS.DAT"))));
     for (const QString &command : commands) {
-        const Account &runner = command.startsWith(QStringLiteral("chmod")) ? kStudentA : kTeacher;
+        const Account &runner =
+            command.contains(QStringLiteral(" open-to-class ")) ? kStudentA : kTeacher;
         const QString ran = Printed(command, runner);
         EXPECT_TRUE(ran.endsWith(QStringLiteral("result:done\n")))
             << command.toStdString() << ": " << ran.toStdString();

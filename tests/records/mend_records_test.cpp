@@ -437,12 +437,12 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
             EXPECT_EQ(info.st_mode & 0022, 0u);
             ASSERT_EQ(RunAs(QStringLiteral("rm ") + keep, kAnn).status, 0);
         } else {
-            const QString chmod = CommandIn(mend.output, QStringLiteral("chmod"));
+            const QString chmod = CommandIn(mend.output, QStringLiteral("~/"));
             ASSERT_FALSE(chmod.isEmpty()) << mend.output.toStdString();
             EXPECT_TRUE(mend.output.contains(
                 QStringLiteral("the account %1 runs").arg(pf::AccountName(kAnn.uid))))
                 << mend.output.toStdString();
-            const Ran made = RunAs(chmod, kAnn);
+            const Ran made = RunAs(InOwnHome(chmod, kAnn), kAnn);
             EXPECT_EQ(made.status, 0) << made.output.toStdString();
         }
         // The take-in, run twice, brings the records in once: the second run reaches the file
@@ -1483,7 +1483,8 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
                 ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &named), 0);
                 EXPECT_GE(named.st_nlink, 2u) << mend.output.toStdString();
             }
-            const Ran ran = RunAs(printed.command, AccountOf(printed.by), 022);
+            const Ran ran = RunAs(InOwnHome(printed.command, AccountOf(printed.by)),
+                                  AccountOf(printed.by), 022);
             // A take-in of a file that keeps a second name is refused, and find says so of a
             // folder it may not read: the records, checked below, tell what they did.
             if (!printed.command.contains(QStringLiteral("--take-in")) &&
@@ -1636,7 +1637,8 @@ void RunPrinted(const QString &message, QString *said = nullptr)
     for (const Printed &printed : PrintedIn(message)) {
         ASSERT_NE(printed.by, uid_t(-1)) << message.toStdString();
         ASSERT_NE(printed.by, 0u) << message.toStdString();
-        const Ran ran = RunAs(printed.command, AccountOf(printed.by), 022);
+        const Ran ran =
+            RunAs(InOwnHome(printed.command, AccountOf(printed.by)), AccountOf(printed.by), 022);
         if (said)
             *said += ran.output;
     }
@@ -1760,7 +1762,8 @@ TEST_P(MendRecordsTest, RecordsUnderEveryNameTheToolsUseAreNamedAndComeIn)
         EXPECT_TRUE(mend.output.contains(pf::AccountName(kAnn.uid))) << mend.output.toStdString();
         EXPECT_FALSE(mend.output.contains(QStringLiteral("holding 0 records")));
         if (c.mode == 0600) {
-            EXPECT_TRUE(mend.output.contains(QStringLiteral("chmod"))) << mend.output.toStdString();
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("open-to-class")))
+                << mend.output.toStdString();
         }
         QString said;
         RunPrinted(mend.output, &said);
@@ -1876,7 +1879,8 @@ TEST_P(MendRecordsTest, EveryFileIsJudgedByWhatItHoldsWhateverItsNameAndNumber)
             EXPECT_TRUE(mend.output.contains(pf::AccountName(kAnn.uid))) << said.toStdString();
             EXPECT_TRUE(mend.output.contains(QStringLiteral("--take-in"))) << said.toStdString();
             if (mode == 0600) {
-                EXPECT_TRUE(mend.output.contains(QStringLiteral("chmod"))) << said.toStdString();
+                EXPECT_TRUE(mend.output.contains(QStringLiteral("open-to-class")))
+                    << said.toStdString();
                 EXPECT_FALSE(mend.output.contains(QStringLiteral("needs no mending")))
                     << said.toStdString();
             } else {

@@ -6,11 +6,15 @@
 #include "support/hang_limit.h"
 #include "support/test_paths.h"
 
+#include "platform/message_words.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -58,6 +62,41 @@ inline void PutProgramIn(const QString &folder, uid_t uid, gid_t gid)
     ASSERT_TRUE(QFile::copy(pf::test::Program(), program)) << program.toStdString();
     ASSERT_EQ(::chown(QFile::encodeName(program).constData(), uid, gid), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+}
+
+// A home of the account's own holding its own install of the class tool (this build's), where
+// the docs' install puts it: what a command printed for that account (~/Pemberic/Program/...)
+// runs. One per account for the whole run, in a folder of root's.
+inline QString OwnInstallHome(const Account &account)
+{
+    static QTemporaryDir homes;
+    static std::map<uid_t, QString> made;
+    const auto found = made.find(account.uid);
+    if (found != made.end())
+        return found->second;
+    const QString home = homes.filePath(QString::number(account.uid));
+    const QString program = home + QStringLiteral("/Pemberic/Program");
+    const QString tool = program + QStringLiteral("/pemberic-class");
+    (void)::chmod(QFile::encodeName(homes.path()).constData(), 0755);
+    for (const QString &folder : {home, home + QStringLiteral("/Pemberic"), program}) {
+        (void)::mkdir(QFile::encodeName(folder).constData(), 0755);
+        (void)::chown(QFile::encodeName(folder).constData(), account.uid, account.gid);
+    }
+    (void)QFile::copy(pf::test::BinaryDir(u"/../pemberic-class"), tool);
+    (void)::chown(QFile::encodeName(tool).constData(), account.uid, account.gid);
+    (void)::chmod(QFile::encodeName(tool).constData(), 0755);
+    made[account.uid] = home;
+    return home;
+}
+
+// The command as the account pastes it into its own shell, in its own home (OwnInstallHome);
+// root's (no account) as it is.
+inline QString InOwnHome(const QString &command, const Account &account)
+{
+    if (account.uid == uid_t(-1) || account.uid == 0)
+        return command;
+    return QStringLiteral("export HOME=%1; %2")
+        .arg(pf::ShellWord(OwnInstallHome(account)), command);
 }
 
 struct Ran {

@@ -937,9 +937,11 @@ TEST_F(SingleComputerClassTest, AListTheMendMayNotReadGoesAsideUnreadWithWhereTh
             EXPECT_EQ(file.readAll(), list);
         } else {
             // Its owner lets the teacher read it; the take-in then brings its names in.
-            EXPECT_EQ(CommandAfter(said, QStringLiteral("the account 61503 runs")),
-                      QStringLiteral("chmod 640 ") +
-                          pf::ShellWord(QString::fromLocal8Bit(asidePath)))
+            EXPECT_EQ(
+                CommandAfter(said, QStringLiteral("the account 61503 runs")),
+                QStringLiteral("~/Pemberic/Program/pemberic-class open-to-class %1 %2")
+                    .arg(pf::ShellWord(QFileInfo(QString::fromLocal8Bit(asidePath)).path()),
+                         pf::ShellWord(QFileInfo(QString::fromLocal8Bit(asidePath)).fileName())))
                 << said.toStdString();
             EXPECT_TRUE(said.contains(QStringLiteral("--take-in ") + aside.front()))
                 << said.toStdString();

@@ -71,18 +71,7 @@ QString ClassFilesRun::recordsMend(const QByteArray &name, const struct stat &in
     if (pf::HasSecondName(info) || info.st_uid == 0)
         return QStringLiteral("%1 cannot read it (its owner is %2). %3")
             .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), capitalised);
-    const QString path = pf::ShellWord(QFileInfo(pathOf(name)).absoluteFilePath());
-    QString open;
-    if (info.st_uid == keeper) {
-        open = QStringLiteral("chmod u+r %1").arg(path);
-    } else {
-        struct stat groupReads = info;
-        groupReads.st_mode |= S_IRGRP;
-        open = pf::AccountMayRead(keeper, groupReads, folderInfo_.st_gid)
-                   ? QStringLiteral("chmod g+r %1").arg(path)
-                   : QStringLiteral("chgrp %1 %2 && chmod g+r %2")
-                         .arg(pf::GroupWord(folderInfo_.st_gid), path);
-    }
+    const QString open = MendOpenToReadCommand(info, QFileInfo(folder_).absoluteFilePath(), name);
     return QStringLiteral("%1 cannot read it. First its owner, %2, who alone may make it "
                           "readable, runs on that file of its own:\n    %3\nThen %4")
         .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), open, mend);

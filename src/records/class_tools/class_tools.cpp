@@ -38,7 +38,8 @@ void PrintUsage(const QString &program)
                                  "       %1 mend-list FOLDER [--take-in NAME]\n"
                                  "       %1 install [--check] FOLDER\n"
                                  "       %1 move-class FROM CLASS PERCENT NAME TO\n"
-                                 "       %1 network-mode")
+                                 "       %1 network-mode\n"
+                                 "       %1 open-to-class FOLDER NAME")
                       .arg(program));
 }
 
@@ -96,6 +97,8 @@ int Run(const QString &program, const QStringList &arguments)
         return MoveClass(rest);
     if (mode == QLatin1String("network-mode"))
         return NetworkMode(rest);
+    if (mode == QLatin1String(kOpenToClass))
+        return OpenToClass(rest);
     PrintUsage(program);
     return 2;
 }
@@ -432,14 +435,15 @@ QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t own
                     removes.join(QStringLiteral("\n    ")), again);
 }
 
-QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,
-                              const QString &word)
+QString MendOpenToReadCommand(const struct stat &info, const QString &folderPath,
+                              const QByteArray &name)
 {
-    if (info.st_uid == ::geteuid())
-        return QStringLiteral("chmod u+r %1").arg(word);
-    if (info.st_gid == folder.st_gid)
-        return QStringLiteral("chmod 640 %1").arg(word);
-    return QStringLiteral("chgrp %1 %2 && chmod 640 %2").arg(pf::GroupWord(folder.st_gid), word);
+    // The folder and the name are plain words, not paths judged for the runner: the folder's
+    // owner may always rename in it, so no path there could be, and the tool itself walks the
+    // folder and changes only the runner's own file of one name that is at the name, never
+    // through a link.
+    return CommandFor(info.st_uid, folderPath, kOpenToClass,
+                      {CommandWord::Plain(folderPath), CommandWord::Plain(pf::PathOfNative(name))});
 }
 
 QString ScratchLeft(const QString &where, int error)
@@ -757,7 +761,7 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                                          "%6, alone can let this account read it: the account %6 "
                                          "runs\n\n    %7\n\nand then %8")
                               .arg(shown, Described(info), words.me, words.held, words.fileName,
-                                   owner, MendOpenToReadCommand(info, folderInfo, shown), bring));
+                                   owner, MendOpenToReadCommand(info, folderPath, kept), bring));
         return unread(QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 "
                                      "lacks. Once it can be, %6")
                           .arg(shown, Described(info), problem, words.held, words.fileName, bring));

@@ -17,6 +17,8 @@
 //                                                         class folder
 //   pemberic-class network-mode                           network record keeping in this account's
 //                                                         settings
+//   pemberic-class open-to-class FOLDER NAME              this account's own file NAME in the class
+//                                                         folder made readable to its owner
 //
 // Each mode returns the exit status: 0 done, 1 refused or failed (with a message on standard
 // error naming the file, its owner and the mend), 2 a usage error.
@@ -53,6 +55,13 @@ int MendList(const QStringList &arguments, MendDecisions *decided = nullptr);
 int InstallProgram(const QStringList &arguments);
 int MoveClass(const QStringList &arguments);
 int NetworkMode(const QStringList &arguments);
+int OpenToClass(const QStringList &arguments);
+// The mode by which a file's owner lets the class folder's owner read it (open_to_class.cpp).
+inline constexpr char kOpenToClass[] = "open-to-class";
+// The mode open-to-class gives the file that `info` describes in the class folder `folder`: the
+// folder owner's own file gains its owner's read; anyone else's keeps its owner's bits with
+// read added, and the group (the folder's) may read it, nobody else anything.
+mode_t OpenedToClassMode(const struct stat &info, const struct stat &folder);
 
 // The tool's file name, beside the program in its folder.
 inline constexpr char kToolName[] = "pemberic-class";
@@ -142,12 +151,12 @@ std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder);
 QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t owner,
                                 const QString &again);
 
-// The command by which the owner of a file aside that `info` describes, at `word` (a shell word),
-// lets this account read it: only its owner may, opening it to the class folder's (`folder`)
-// group, of which the owner is a member (a file made in the class folder has that group
-// already); this account's own file it opens to itself.
-QString MendOpenToReadCommand(const struct stat &info, const struct stat &folder,
-                              const QString &word);
+// The command by which the owner of a file aside that `info` describes, `name` in the class
+// folder `folderPath`, lets this account read it: only its owner may, and it runs the tool's
+// open-to-class on it (CommandFor), which changes that file by its descriptor, so that nothing
+// put at the name before the command runs is changed in its place.
+QString MendOpenToReadCommand(const struct stat &info, const QString &folderPath,
+                              const QByteArray &name);
 
 // What a mend that gave up says of its new file when its scratch name could not be removed
 // (RemoveScratch's `error`, at `where`), through pf::LeftAfterCleanUp, after a blank: empty when

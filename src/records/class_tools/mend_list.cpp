@@ -557,7 +557,7 @@ QString ListMend::unreadSaid(const QString &where) const
         return renumber + QStringLiteral(" It belongs to the system's own account, and its "
                                          "names are kept in %1, unread.")
                               .arg(where);
-    const QString open = MendOpenToReadCommand(oldInfo(), walked().folderInfo, where);
+    const QString open = MendOpenToReadCommand(oldInfo(), folderPath(), oldAsideName_);
     return renumber + QStringLiteral(" Its owner, the account %1, alone can let this account "
                                      "read it: the account %1 runs\n\n    %2\n\nand then the "
                                      "account %3 takes its names in, each with their number, "

@@ -570,7 +570,7 @@ QString Mend::unreadSaid(const QString &where) const
                               "own account, so none of its records is in the new file: they "
                               "are kept in %2, unread.")
             .arg(me(), word);
-    const QString open = MendOpenToReadCommand(oldInfo(), walked().folderInfo, word);
+    const QString open = MendOpenToReadCommand(oldInfo(), folderPath(), asideName);
     return QStringLiteral(" This account, %1, may not read it, so none of its records is in the "
                           "new file: they are kept in %2, unread. Its owner, the account %3, "
                           "alone can let this account read them: the account %3 runs\n\n    "
