@@ -7,6 +7,7 @@
 // before what kind of folder it is, a command for another account is given only where that
 // account's own run takes the folder, and no words ask anyone to remove a folder of another's.
 
+#include "given_commands.h"
 #include "login_fixture.h"
 #include "owned_files.h"
 #include "support/test_paths.h"
@@ -34,62 +35,6 @@ const Account kOtherTeacher{63743, 63743, {63743, kOtherClass}};
 const Account kOutsider{63744, 63744, {63744}};
 const Account kRoot{};
 const QStringList kShells = {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")};
-
-// A file as a test left it: which file (by inode) and what it holds.
-struct Kept {
-    ino_t inode = 0;
-    QByteArray bytes;
-    bool operator==(const Kept &other) const = default;
-};
-
-Kept KeptAt(const QString &path)
-{
-    Kept kept;
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return kept;
-    kept.inode = info.st_ino;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        kept.bytes = file.readAll();
-    return kept;
-}
-
-// The commands a message gives, each on an indented line of its own, with the account its
-// paragraph names last as the one that runs it (`otherwise` where it names none of these).
-struct Given {
-    QString command;
-    Account runner;
-};
-std::vector<Given> GivenWithRunners(const QString &said, const Account &otherwise)
-{
-    static const QRegularExpression account(QStringLiteral("the account (\\d+)"));
-    std::vector<Given> given;
-    QString lead;
-    QString paragraph;
-    for (const QString &line : said.split(u'\n')) {
-        if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty()) {
-            Account runner = otherwise;
-            for (auto it = account.globalMatch(paragraph.isEmpty() ? lead : paragraph);
-                 it.hasNext();) {
-                const uid_t uid = it.next().captured(1).toUInt();
-                for (const Account &known : {kTeacher, kStudent, kOtherTeacher, kOutsider})
-                    if (known.uid == uid)
-                        runner = known;
-            }
-            given.push_back({line.trimmed(), runner});
-            lead.clear();
-            paragraph.clear();
-        } else if (line.trimmed().isEmpty()) {
-            if (!paragraph.isEmpty())
-                lead = paragraph;
-            paragraph.clear();
-        } else {
-            paragraph += line + u' ';
-        }
-    }
-    return given;
-}
 
 class AnotherAccountsLinkTest : public ::testing::Test
 {
@@ -217,7 +162,8 @@ TEST_F(AnotherAccountsLinkTest, APrintedCommandActsOnTheClassJudgedWhereverTheLi
             QStringLiteral("%1 is a link of the account %2's, which led to %3")
                 .arg(pf::ShellWord(link()), QString::number(kStudent.uid), pf::ShellWord(net()))))
             << mended.output.toStdString();
-        const std::vector<Given> given = GivenWithRunners(mended.output, kTeacher);
+        const std::vector<Given> given = GivenWithRunners(
+            mended.output, {kTeacher, kStudent, kOtherTeacher, kOutsider}, kTeacher);
         ASSERT_FALSE(given.empty()) << mended.output.toStdString();
         QStringList aside;
         for (const QString &name : QDir(net()).entryList(QDir::Files | QDir::Hidden))
@@ -274,16 +220,20 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesAndTheInstallThroughAStudentsLinkNameTh
             EXPECT_TRUE(!line.contains(studentsHome()) || line.contains(QStringLiteral("a link")))
                 << ran.output.toStdString();
     }
-    EXPECT_EQ(
-        QDir(studentsHome()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-        QStringList({QStringLiteral("lc"), QStringLiteral("lh")}));
+    // Nothing but the student's links and the student's own install.
+    QStringList inStudentsHome =
+        QDir(studentsHome()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    inStudentsHome.sort();
+    EXPECT_EQ(inStudentsHome, QStringList({QStringLiteral("Pemberic"), QStringLiteral("lc"),
+                                           QStringLiteral("lh")}));
 
     for (const QString &shell : kShells) {
         SCOPED_TRACE(shell.toStdString());
         PointLink(net());
         const Ran install = RunIn(shell, Tool(QStringLiteral("install"), {link()}), kTeacher);
         EXPECT_EQ(install.status, 1) << install.output.toStdString();
-        const std::vector<Given> given = GivenWithRunners(install.output, kTeacher);
+        const std::vector<Given> given = GivenWithRunners(
+            install.output, {kTeacher, kStudent, kOtherTeacher, kOutsider}, kTeacher);
         ASSERT_EQ(given.size(), 1u) << install.output.toStdString();
         EXPECT_FALSE(given.front().command.contains(link())) << install.output.toStdString();
         PointLink(other());
@@ -404,7 +354,8 @@ TEST_F(AnotherAccountsLinkTest, WhoRunsIsSaidFirstAndEveryCommandGivenIsOneItsAd
                 EXPECT_TRUE(ran.output.contains(
                     QStringLiteral("%1 of the account %2").arg(studentsHome(), studentsWord)))
                     << ran.output.toStdString();
-            for (const Given &given : GivenWithRunners(ran.output, c.runner)) {
+            for (const Given &given : GivenWithRunners(
+                     ran.output, {kTeacher, kStudent, kOtherTeacher, kOutsider}, c.runner)) {
                 if (given.command.startsWith(u'#'))
                     continue;
                 for (const QString &never : c.neverGiven)

@@ -7,6 +7,7 @@
 // folder is moved in by that student, and taken in. A folder given through a link is judged, named
 // and given in commands where the link leads.
 
+#include "given_commands.h"
 #include "login_fixture.h"
 #include "owned_files.h"
 #include "support/test_paths.h"
@@ -33,53 +34,6 @@ const Account kStudent{62902, 62902, {62902, kClass}};
 const Account kClassmate{62903, 62903, {62903, kClass}};
 const Account kRoot{};
 constexpr char kProgram[] = "#!/bin/sh\n";
-
-// A file as a test left it: which file (by inode) and what it holds.
-struct Kept {
-    ino_t inode = 0;
-    QByteArray bytes;
-    bool operator==(const Kept &other) const = default;
-};
-
-Kept KeptAt(const QString &path)
-{
-    Kept kept;
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return kept;
-    kept.inode = info.st_ino;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        kept.bytes = file.readAll();
-    return kept;
-}
-
-// The commands a message gives, each on an indented line of its own, with the account its
-// paragraph names last as the one that runs it (the teacher, who ran the mend, where none is).
-struct Given {
-    QString command;
-    Account runner;
-};
-std::vector<Given> GivenWithRunners(const QString &said)
-{
-    static const QRegularExpression account(QStringLiteral("the account (\\d+)"));
-    std::vector<Given> given;
-    QString paragraph;
-    for (const QString &line : said.split(u'\n')) {
-        if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty()) {
-            Account runner = kTeacher;
-            for (auto it = account.globalMatch(paragraph); it.hasNext();) {
-                const uid_t uid = it.next().captured(1).toUInt();
-                runner = uid == kStudent.uid ? kStudent : kTeacher;
-            }
-            given.push_back({line.trimmed(), runner});
-            paragraph.clear();
-        } else if (!line.trimmed().isEmpty()) {
-            paragraph += line + u' ';
-        }
-    }
-    return given;
-}
 
 class LinksAtClassFilesTest : public ::testing::Test
 {
@@ -375,7 +329,7 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
             ASSERT_EQ(::stat(QFile::encodeName(c.target).constData(), &owned), 0);
             EXPECT_TRUE(said.contains(QStringLiteral("of the account %1").arg(owned.st_uid)))
                 << said.toStdString();
-            for (const Given &given : GivenWithRunners(said)) {
+            for (const Given &given : GivenWithRunners(said, {kTeacher, kStudent}, kTeacher)) {
                 if (c.comesIn.isEmpty()) {
                     EXPECT_FALSE(given.command.contains(pf::ShellWord(c.target)))
                         << given.command.toStdString();
@@ -533,7 +487,8 @@ TEST_F(LinksAtClassFilesTest, AFolderGivenThroughALinkIsJudgedWhereItLeads)
         if (!c.runPrinted)
             continue;
         EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
-        const std::vector<Given> given = GivenWithRunners(ran.output);
+        const std::vector<Given> given =
+            GivenWithRunners(ran.output, {kTeacher, kStudent}, kTeacher);
         ASSERT_EQ(given.size(), 1u) << ran.output.toStdString();
         EXPECT_EQ(given.front().runner.uid, kTeacher.uid) << ran.output.toStdString();
         for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {

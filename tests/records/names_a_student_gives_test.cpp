@@ -7,6 +7,7 @@
 // checked by inode and content.
 
 #include "class_tool_commands.h"
+#include "given_commands.h"
 #include "login_fixture.h"
 #include "owned_files.h"
 
@@ -35,57 +36,6 @@ const Account kTeacher{63501, 63501, {63501, kClass}};
 const Account kStudent{63502, 63502, {63502, kClass}};
 const Account kClassmate{63503, 63503, {63503, kClass}};
 
-// A file as a test left it: which file (by inode), how many names it has, and what it holds.
-struct Kept {
-    ino_t inode = 0;
-    nlink_t names = 0;
-    QByteArray bytes;
-    bool operator==(const Kept &other) const = default;
-};
-
-Kept KeptAt(const QString &path)
-{
-    Kept kept;
-    struct stat info;
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return kept;
-    kept.inode = info.st_ino;
-    kept.names = info.st_nlink;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly))
-        kept.bytes = file.readAll();
-    return kept;
-}
-
-// The commands a message gives, each on an indented line of its own, with the account its
-// paragraph names last as the one that runs it (the teacher, who ran the tool, where none is).
-struct Given {
-    QString command;
-    Account runner;
-};
-std::vector<Given> GivenWithRunners(const QString &said)
-{
-    static const QRegularExpression account(QStringLiteral("the account (\\d+)"));
-    std::vector<Given> given;
-    QString paragraph;
-    for (const QString &line : said.split(u'\n')) {
-        if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty()) {
-            Account runner = kTeacher;
-            for (auto it = account.globalMatch(paragraph); it.hasNext();) {
-                const uid_t uid = it.next().captured(1).toUInt();
-                runner = uid == kStudent.uid     ? kStudent
-                         : uid == kClassmate.uid ? kClassmate
-                                                 : kTeacher;
-            }
-            given.push_back({line.trimmed(), runner});
-            paragraph.clear();
-        } else if (!line.trimmed().isEmpty()) {
-            paragraph += line + u' ';
-        }
-    }
-    return given;
-}
-
 QByteArray Records(int count, int classNum)
 {
     QByteArray records;
@@ -112,8 +62,7 @@ class NamesAStudentGivesTest : public ::testing::Test
         for (int student = 2; student <= 51; ++student)
             list += "student " + QByteArray::number(student) + " - Pupil " +
                     QByteArray::number(student) + "\n";
-        PutFile(home() + QStringLiteral("/class-list.txt"), list, kTeacher.uid, kTeacher.gid,
-                0644);
+        PutFile(home() + QStringLiteral("/class-list.txt"), list, kTeacher.uid, kTeacher.gid, 0644);
         MakeFolder(studentsHome(), kStudent.uid, kStudent.gid, 0755);
     }
 
@@ -173,7 +122,8 @@ class NamesAStudentGivesTest : public ::testing::Test
     // must run (a paste that fails is a command its reader could not use).
     void pasteAll(const QString &shell, const QString &said) const
     {
-        for (const Given &given : GivenWithRunners(said)) {
+        for (const Given &given :
+             GivenWithRunners(said, {kTeacher, kStudent, kClassmate}, kTeacher)) {
             const Ran ran = run(shell, given.command, given.runner);
             EXPECT_EQ(ran.status, 0)
                 << given.command.toStdString() << ": " << ran.output.toStdString();
@@ -232,7 +182,8 @@ TEST_F(NamesAStudentGivesTest, AStudentsSecondNameForAClassFileLeavesItAtItsName
                 EXPECT_EQ(KeptAt(records).inode, recordsWere.inode) << said.toStdString();
                 EXPECT_TRUE(said.contains(QStringLiteral("rm -- ") + pf::ShellWord(name)))
                     << said.toStdString();
-                for (const Given &given : GivenWithRunners(said)) {
+                for (const Given &given :
+                     GivenWithRunners(said, {kTeacher, kStudent, kClassmate}, kTeacher)) {
                     EXPECT_FALSE(given.command.startsWith(QStringLiteral("mv")))
                         << given.command.toStdString();
                     EXPECT_FALSE(given.command.startsWith(QStringLiteral("rm")) &&
@@ -302,7 +253,8 @@ TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedT
                     << said.toStdString();
                 EXPECT_TRUE(said.contains(QStringLiteral("may hold its owner's records")))
                     << said.toStdString();
-                for (const Given &given : GivenWithRunners(said))
+                for (const Given &given :
+                     GivenWithRunners(said, {kTeacher, kStudent, kClassmate}, kTeacher))
                     EXPECT_FALSE(given.command.contains(QStringLiteral("sub/notes")) ||
                                  given.command.contains(QStringLiteral("chmod")) ||
                                  given.command.contains(QStringLiteral("chgrp")))
@@ -353,7 +305,8 @@ TEST_F(NamesAStudentGivesTest, AFileOfRootsBelowTheClassFolderIsNobodysToMoveIn)
         SCOPED_TRACE(shell.toStdString());
         const Ran ran = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
         EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
-        for (const Given &given : GivenWithRunners(ran.output))
+        for (const Given &given :
+             GivenWithRunners(ran.output, {kTeacher, kStudent, kClassmate}, kTeacher))
             EXPECT_FALSE(given.command.contains(QStringLiteral("Program/pemberic")))
                 << given.command.toStdString();
         pasteAll(shell, ran.output);
