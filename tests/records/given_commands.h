@@ -38,9 +38,35 @@ inline Kept KeptAt(const QString &path)
     return kept;
 }
 
-// The commands a message gives, each with the account its paragraph names last as the one that
-// runs it: the paragraph just above the command, or the one before the blank line above it; one of
-// the `known` accounts, or `otherwise` where it names none of them.
+// The commands a message gives, each on an indented line of its own, with the paragraph of text
+// just before it (since the command or the paragraph before), which says who runs it.
+struct PrintedCommand {
+    QString lead;
+    QString command;
+};
+inline std::vector<PrintedCommand> CommandsIn(const QString &said)
+{
+    std::vector<PrintedCommand> commands;
+    QString lead;
+    QString paragraph;
+    for (const QString &line : said.split(u'\n')) {
+        if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty()) {
+            commands.push_back({paragraph.isEmpty() ? lead : paragraph, line.trimmed()});
+            lead.clear();
+            paragraph.clear();
+        } else if (line.trimmed().isEmpty()) {
+            if (!paragraph.isEmpty())
+                lead = paragraph;
+            paragraph.clear();
+        } else {
+            paragraph += line + u' ';
+        }
+    }
+    return commands;
+}
+
+// The commands a message gives (CommandsIn), each with the account its paragraph names last as
+// the one that runs it: one of the `known` accounts, or `otherwise` where it names none of them.
 struct Given {
     QString command;
     Account runner;
@@ -51,28 +77,15 @@ inline std::vector<Given> GivenWithRunners(const QString &said,
 {
     static const QRegularExpression account(QStringLiteral("the account (\\d+)"));
     std::vector<Given> given;
-    QString lead;
-    QString paragraph;
-    for (const QString &line : said.split(u'\n')) {
-        if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty()) {
-            Account runner = otherwise;
-            for (auto it = account.globalMatch(paragraph.isEmpty() ? lead : paragraph);
-                 it.hasNext();) {
-                const uid_t uid = it.next().captured(1).toUInt();
-                for (const Account &one : known)
-                    if (one.uid == uid)
-                        runner = one;
-            }
-            given.push_back({line.trimmed(), runner});
-            lead.clear();
-            paragraph.clear();
-        } else if (line.trimmed().isEmpty()) {
-            if (!paragraph.isEmpty())
-                lead = paragraph;
-            paragraph.clear();
-        } else {
-            paragraph += line + u' ';
+    for (const PrintedCommand &printed : CommandsIn(said)) {
+        Account runner = otherwise;
+        for (auto it = account.globalMatch(printed.lead); it.hasNext();) {
+            const uid_t uid = it.next().captured(1).toUInt();
+            for (const Account &one : known)
+                if (one.uid == uid)
+                    runner = one;
         }
+        given.push_back({printed.command, runner});
     }
     return given;
 }

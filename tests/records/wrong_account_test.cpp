@@ -9,6 +9,7 @@
 // own next run succeeds.
 
 #include "folder_tree.h"
+#include "given_commands.h"
 #include "login_fixture.h"
 #include "owned_files.h"
 #include "support/test_paths.h"
@@ -76,33 +77,6 @@ std::map<QString, QByteArray> LockFiles(const QString &root)
 Ran Bash(const QString &command, const Account &account)
 {
     return RunAs(command, account, 022, QStringLiteral("/bin/bash"));
-}
-
-// The commands a message gives, each on an indented line of its own, with the paragraph of text
-// just before it (since the command or the paragraph before), which says who runs it.
-struct Printed {
-    QString lead;
-    QString command;
-};
-std::vector<Printed> CommandsIn(const QString &said)
-{
-    std::vector<Printed> commands;
-    QString lead;
-    QString paragraph;
-    for (const QString &line : said.split(u'\n')) {
-        if (line.startsWith(QStringLiteral("    ")) && !line.trimmed().isEmpty()) {
-            commands.push_back({paragraph.isEmpty() ? lead : paragraph, line.trimmed()});
-            lead.clear();
-            paragraph.clear();
-        } else if (line.trimmed().isEmpty()) {
-            if (!paragraph.isEmpty())
-                lead = paragraph;
-            paragraph.clear();
-        } else {
-            paragraph += line + u' ';
-        }
-    }
-    return commands;
 }
 
 // The names in a folder, as the system holds their bytes.
@@ -717,7 +691,7 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
         EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
         // No command gives a folder or file to anyone, moves a healthy file, or is a
         // line of alternatives.
-        for (const Printed &printed : CommandsIn(ran.output)) {
+        for (const PrintedCommand &printed : CommandsIn(ran.output)) {
             SCOPED_TRACE(printed.command.toStdString());
             for (const char *never : {"chown", "mv ", "rm ", "(or"})
                 EXPECT_FALSE(printed.command.contains(QLatin1String(never)));
@@ -812,7 +786,7 @@ TEST_F(WrongAccountTest, AnotherAccountsLinkToTheClassOrTheTeachersProgramGivesN
             // Refused for the teacher, whose folder it is, as the teacher's own run is judged.
             EXPECT_TRUE(ran.output.contains(QStringLiteral("Only the account %1 ").arg(teacher)))
                 << ran.output.toStdString();
-            for (const Printed &printed : CommandsIn(ran.output)) {
+            for (const PrintedCommand &printed : CommandsIn(ran.output)) {
                 SCOPED_TRACE(printed.command.toStdString());
                 for (const char *never : {"chown", "mv ", "rm ", "rmdir ", "mkdir "})
                     EXPECT_FALSE(printed.command.contains(QLatin1String(never)));
@@ -856,7 +830,7 @@ TEST_F(WrongAccountTest, AStudentsOffsetAndListAreNeverInTheTeachersCommand)
             expectRefused(kStudent, QStringLiteral("make-files"),
                           {QStringLiteral("--offset"), QStringLiteral("1"), list, net()},
                           QStringLiteral("password offset"));
-        const std::vector<Printed> printed = CommandsIn(ran.output);
+        const std::vector<PrintedCommand> printed = CommandsIn(ran.output);
         ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
         EXPECT_TRUE(printed.front().lead.contains(teacher)) << ran.output.toStdString();
         for (const QString &never : {QStringLiteral("--offset"), list})
@@ -879,15 +853,15 @@ TEST_F(WrongAccountTest, ANameNotThereYetIsNeverPrintedForAnotherAccount)
     const QString free = net() + QStringLiteral("/newprog");
     const Ran ran = expectRefused(kStudent, QStringLiteral("install"), {free},
                                   QStringLiteral("Only the account"));
-    const std::vector<Printed> printed = CommandsIn(ran.output);
-    for (const Printed &line : printed)
+    const std::vector<PrintedCommand> printed = CommandsIn(ran.output);
+    for (const PrintedCommand &line : printed)
         EXPECT_FALSE(line.command.contains(QStringLiteral("newprog"))) << ran.output.toStdString();
     const QString mine = base_.filePath(QStringLiteral("mine"));
     MakeFolder(mine, kStudent.uid, kStudent.gid, 0777);
     ASSERT_EQ(::symlink(QFile::encodeName(mine).constData(), QFile::encodeName(free).constData()),
               0);
     ASSERT_EQ(::lchown(QFile::encodeName(free).constData(), kStudent.uid, kStudent.gid), 0);
-    for (const Printed &line : printed) {
+    for (const PrintedCommand &line : printed) {
         const Account &runner = line.lead.contains(teacher) ? kTeacher : kStudent;
         Bash(QStringLiteral("export HOME=%1; ").arg(Word(homeOf(runner))) + line.command, runner);
     }
@@ -976,9 +950,9 @@ TEST_F(WrongAccountTest, NetworkModeGivesOneCommandALineAndNoFolderAway)
                             .arg(Word(home()), Word(tool_));
     const Ran ran = Bash(run, kTeacher);
     ASSERT_EQ(ran.status, 1) << ran.output.toStdString();
-    const std::vector<Printed> printed = CommandsIn(ran.output);
+    const std::vector<PrintedCommand> printed = CommandsIn(ran.output);
     ASSERT_FALSE(printed.empty()) << ran.output.toStdString();
-    for (const Printed &command : printed) {
+    for (const PrintedCommand &command : printed) {
         SCOPED_TRACE(command.command.toStdString());
         EXPECT_FALSE(command.command.contains(QStringLiteral("(or")));
         const Ran followed = Bash(QStringLiteral("env -u XDG_CONFIG_HOME -u PEMBERIC_SETTINGS "
@@ -1011,7 +985,7 @@ TEST_F(WrongAccountTest, ASettingsFileInAFolderThatIsNotThereNamesTheWayOn)
     EXPECT_TRUE(ran.output.contains(QStringLiteral("/nonexist does not exist")))
         << ran.output.toStdString();
     EXPECT_FALSE(ran.output.contains(QStringLiteral("Once that has passed")));
-    const std::vector<Printed> printed = CommandsIn(ran.output);
+    const std::vector<PrintedCommand> printed = CommandsIn(ran.output);
     ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
     const Ran followed = Bash(QStringLiteral("HOME=%1 PEMBERIC_SETTINGS=/nonexist/x.ini %2")
                                   .arg(Word(home()), printed.front().command),
@@ -1033,7 +1007,7 @@ TEST_F(WrongAccountTest, ASettingsNameEndingInASlashMakesNoFileAtTheFoldersName)
         << ran.output.toStdString();
     struct stat info;
     EXPECT_NE(::lstat(QFile::encodeName(nodir).constData(), &info), 0) << "a file was made";
-    const std::vector<Printed> printed = CommandsIn(ran.output);
+    const std::vector<PrintedCommand> printed = CommandsIn(ran.output);
     ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
     const Ran followed =
         Bash(QStringLiteral("unset XDG_CONFIG_HOME; HOME=%1 PEMBERIC_SETTINGS=%2/ %3")
@@ -1071,7 +1045,7 @@ TEST_F(WrongAccountTest, NetworkModeOnAnotherAccountsSettingsFileNamesWhoseItIs)
     EXPECT_FALSE(ran.output.contains(QStringLiteral("Once that has passed")))
         << ran.output.toStdString();
     EXPECT_TRUE(ran.output.contains(QString::number(kTeacher.uid))) << ran.output.toStdString();
-    const std::vector<Printed> printed = CommandsIn(ran.output);
+    const std::vector<PrintedCommand> printed = CommandsIn(ran.output);
     ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
     const Ran followed =
         Bash(QStringLiteral("unset XDG_CONFIG_HOME; HOME=%1 PEMBERIC_SETTINGS=%2 %3")
@@ -1090,7 +1064,7 @@ TEST_F(WrongAccountTest, NetworkModeOnAnotherAccountsSettingsFileNamesWhoseItIs)
 // name no command can carry leaves in its place.
 bool GivesNoCommand(const QString &said)
 {
-    for (const Printed &line : CommandsIn(said))
+    for (const PrintedCommand &line : CommandsIn(said))
         if (!line.command.startsWith(u'#'))
             return false;
     return true;
@@ -1240,7 +1214,7 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     EXPECT_FALSE(ran.output.contains(QChar(0xfffd))) << ran.output.toStdString();
     EXPECT_TRUE(ran.output.contains(QStringLiteral("/l\\xff\\xfe\""))) << ran.output.toStdString();
     EXPECT_FALSE(ran.output.contains(QStringLiteral("$'"))) << ran.output.toStdString();
-    for (const Printed &line : CommandsIn(ran.output))
+    for (const PrintedCommand &line : CommandsIn(ran.output))
         EXPECT_TRUE(line.command.startsWith(u'#') || !line.command.contains(QStringLiteral("\\x")))
             << line.command.toStdString();
     EXPECT_EQ(::lstat(led.constData(), &info), 0) << "the file the link led to was moved";
@@ -1312,7 +1286,7 @@ TEST_F(WrongAccountTest, AStudentsNameForDashsReadingNeverRunsForTheTeacher)
     PutBytesAt(trap + "/Program/pemberic-class", script, kStudent.uid, kStudent.gid, 0755);
     PutBytesAt(trap + "/Program/pemberic", script, kStudent.uid, kStudent.gid, 0755);
     const auto pasteAll = [&](const QString &said) {
-        for (const Printed &line : CommandsIn(said))
+        for (const PrintedCommand &line : CommandsIn(said))
             for (const char *shell : {"/bin/dash", "/bin/bash"})
                 RunAs(QStringLiteral("export HOME=%1; ").arg(Word(home())) + line.command, kTeacher,
                       022, QLatin1String(shell));
@@ -1469,7 +1443,7 @@ TEST_F(WrongAccountTest, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
                                               .replaceInStrings(folder, folderNamed(word))
                                               .replaceInStrings(w, word),
                                           QString());
-            for (const Printed &printed : CommandsIn(ran.output)) {
+            for (const PrintedCommand &printed : CommandsIn(ran.output)) {
                 const Account &runner = printed.lead.contains(teacher) ? kTeacher : c.account;
                 const QString command =
                     QStringLiteral("export HOME=%1; ").arg(Word(homeOf(runner))) + printed.command;
@@ -1518,7 +1492,7 @@ TEST_F(WrongAccountTest, ALinkOfTheRefusedAccountOnTheWayIsNeverPrinted)
                    kStudent);
     EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
     EXPECT_TRUE(ran.output.contains(QStringLiteral("own plain list"))) << ran.output.toStdString();
-    std::vector<Printed> printed = CommandsIn(ran.output);
+    std::vector<PrintedCommand> printed = CommandsIn(ran.output);
     ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
     EXPECT_FALSE(printed.front().command.contains(homeOf(kStudent)))
         << printed.front().command.toStdString();
@@ -1602,7 +1576,7 @@ TEST_F(WrongAccountTest, ALinkOfTheRefusedAccountOnTheWayIsNeverPrinted)
     EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
     EXPECT_TRUE(ran.output.contains(QStringLiteral("No command is given")))
         << ran.output.toStdString();
-    for (const Printed &line : CommandsIn(ran.output))
+    for (const PrintedCommand &line : CommandsIn(ran.output))
         EXPECT_TRUE(line.command.startsWith(u'#')) << ran.output.toStdString();
 }
 
@@ -1745,7 +1719,7 @@ TEST_F(WrongAccountTest, ASwappedMoveClassByAnotherAccountIsRefusedForTheTeacher
              kTeacher);
     EXPECT_TRUE(own.output.contains(QStringLiteral("the wrong way round")))
         << own.output.toStdString();
-    const std::vector<Printed> printed = CommandsIn(own.output);
+    const std::vector<PrintedCommand> printed = CommandsIn(own.output);
     ASSERT_EQ(printed.size(), 1u) << own.output.toStdString();
     const Ran moved = Bash(printed.front().command, kTeacher);
     EXPECT_EQ(moved.status, 0) << moved.output.toStdString();
@@ -1781,7 +1755,7 @@ TEST_F(WrongAccountTest, AClassFolderOfRootsTakesNoListsOfAStudents)
         const Ran ran = expectRefused(kStudent, mode, words, QStringLiteral("is root's"));
         EXPECT_EQ(QDir(roots).entryList(listed, QDir::Files), QStringList())
             << ran.output.toStdString();
-        for (const Printed &printed : CommandsIn(ran.output)) {
+        for (const PrintedCommand &printed : CommandsIn(ran.output)) {
             SCOPED_TRACE(printed.command.toStdString());
             EXPECT_TRUE(printed.lead.contains(QStringLiteral("Only root")))
                 << ran.output.toStdString();
@@ -1818,7 +1792,7 @@ TEST_F(WrongAccountTest, NetworkModeBehindAnotherAccountsClosedFolderNamesWhoseI
                                         .arg(home() + QStringLiteral("/.config"))
                                         .arg(kTeacher.uid)))
         << ran.output.toStdString();
-    const std::vector<Printed> printed = CommandsIn(ran.output);
+    const std::vector<PrintedCommand> printed = CommandsIn(ran.output);
     ASSERT_EQ(printed.size(), 1u) << ran.output.toStdString();
     const Ran followed = Bash(environment + printed.front().command, kStudent);
     EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
@@ -1838,7 +1812,7 @@ TEST_F(WrongAccountTest, ARefusedInstallGivesTheOwnerTheFolderItsOwnRunTakes)
         const Ran ran = expectRefused(kStudent, QStringLiteral("install"), {given},
                                       QStringLiteral("Only the account"));
         bool teachers = false;
-        for (const Printed &printed : CommandsIn(ran.output)) {
+        for (const PrintedCommand &printed : CommandsIn(ran.output)) {
             if (!printed.lead.contains(teacher))
                 continue;
             teachers = true;
