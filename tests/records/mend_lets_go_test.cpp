@@ -96,16 +96,9 @@ class MendLetsGoTest : public ::testing::Test
                             "as";
         ASSERT_TRUE(base_.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
-        // A network class, whose program lies in its Program folder.
         network_ = base_.path() + QStringLiteral("/maths");
-        records_test::MakeFolder(network_, kTeacher.uid, kClass, 03775);
-        records_test::MakeFolder(network_ + QStringLiteral("/Program"), kTeacher.uid, kClass,
-                                 02755);
-        records_test::PutToolIn(network_ + QStringLiteral("/Program"), kTeacher.uid, kClass);
-        // A one-computer class, whose list is the teacher's alone to write.
         computer_ = base_.path() + QStringLiteral("/computer");
-        records_test::MakeFolder(computer_, kTeacher.uid, kClass, 02750);
-        records_test::PutToolIn(computer_, kTeacher.uid, kClass);
+        records_test::MakeClassesOfBothKinds(network_, computer_, kTeacher.uid, kClass);
     }
 
     QString records() const { return network_ + QStringLiteral("/RECORDS.DAT"); }

@@ -52,6 +52,19 @@ inline void PutToolIn(const QString &programFolder, uid_t uid, gid_t gid)
     ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
 }
 
+// The two classes a teacher's run meets while students save: a network class at `network`, of
+// the group `klass`, whose tool lies in its Program folder, and a one-computer class at
+// `computer`, whose list is the teacher's alone to write, each with the teacher's tool.
+inline void MakeClassesOfBothKinds(const QString &network, const QString &computer, uid_t teacher,
+                                   gid_t klass)
+{
+    MakeFolder(network, teacher, klass, 03775);
+    MakeFolder(network + QStringLiteral("/Program"), teacher, klass, 02755);
+    PutToolIn(network + QStringLiteral("/Program"), teacher, klass);
+    MakeFolder(computer, teacher, klass, 02750);
+    PutToolIn(computer, teacher, klass);
+}
+
 // The program and its class tool, as this build made them, put into `folder` as the install puts
 // them, the account's, of the group, 0755: the files that lie beside a one-computer class's, and
 // that no tool may take for records or students.
