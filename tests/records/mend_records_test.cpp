@@ -1185,14 +1185,14 @@ TEST_P(MendRecordsTest, ATakeInAddsOnlyTheRecordsTheClassesFileLacks)
     }
 }
 
-// The records a mend copied into the teacher's file come back from a later mend's aside: a
-// student's file mended, then the teacher's file given a second name by a student, mended again
-// and put aside: the printed rm and take-in, run as printed, bring its records back, and
-// RECORDS.DAT is not left empty.
+// The records a mend copied into the teacher's file stay in it when a student then gives it a
+// second name in the class folder: the next mend changes nothing, the file keeps its name and
+// every record, and the printed rm and mend, run as printed, leave RECORDS.DAT whole, of one name,
+// and the class saving again; no mend makes it an empty file in its place.
 // The second name may be one whose bytes are not UTF-8: no rm names it (a shell without $'...'
 // would read another name); the words name it by its bytes' escapes, and the teacher removes it
 // by hand.
-TEST_P(MendRecordsTest, AMendedFileLinkedAndPutAsideComesBackWhole)
+TEST_P(MendRecordsTest, AMendedFileGivenASecondNameKeepsItsNameAndRecords)
 {
     if (GetParam().single)
         GTEST_SKIP() << "no student may make a file in the program's folder";
@@ -1206,26 +1206,37 @@ TEST_P(MendRecordsTest, AMendedFileLinkedAndPutAsideComesBackWhole)
                         QStringLiteral("/bin/bash"))
                       .status,
                   0);
+        struct stat was;
+        ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &was), 0);
+        const QStringList asidesWere = Asides();
         const Ran second = Mend(command());
-        ASSERT_EQ(second.status, 0) << second.output.toStdString();
+        EXPECT_EQ(second.status, 1) << second.output.toStdString();
+        struct stat is;
+        ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &is), 0);
+        EXPECT_EQ(is.st_ino, was.st_ino) << second.output.toStdString();
+        EXPECT_EQ(Read(recordsFile()), kRecords);
+        EXPECT_EQ(Asides(), asidesWere) << second.output.toStdString();
         const bool printable = link[0] != '$';
         QString rm = CommandIn(second.output, QStringLiteral("rm -- "));
-        const QString takeIn = CommandIn(second.output, command() + QStringLiteral(" --take-in"));
         EXPECT_EQ(rm.isEmpty(), !printable) << second.output.toStdString();
+        EXPECT_FALSE(CommandIn(second.output, command()).isEmpty()) << second.output.toStdString();
         if (!printable) {
             EXPECT_TRUE(second.output.contains(QStringLiteral("n\\xff\\xfe")))
                 << second.output.toStdString();
             rm = QStringLiteral("cd %1 && rm -- %2").arg(records_, QLatin1String(link));
         }
         ASSERT_FALSE(rm.isEmpty()) << second.output.toStdString();
-        ASSERT_FALSE(takeIn.isEmpty()) << second.output.toStdString();
         EXPECT_EQ(RunAs(rm, kTeacher, 002, QStringLiteral("/bin/bash")).status, 0)
             << rm.toStdString();
         for (int run = 0; run < 2; ++run) {
-            const Ran took = Mend(takeIn);
-            EXPECT_EQ(took.status, 0) << took.output.toStdString();
+            const Ran again = Mend(command());
+            EXPECT_EQ(again.status, 0) << again.output.toStdString();
             ExpectMended(kRecords);
         }
+        struct stat after;
+        ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, was.st_ino);
+        EXPECT_EQ(after.st_nlink, 1u);
         ExpectASaveLands(kRecords);
     }
 }
@@ -1289,6 +1300,7 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
         std::function<void()> lay;
         QByteArray records; // RECORDS.DAT once every printed command has run
         std::function<void(const Ran &, const QStringList &before)> check;
+        bool refused = false; // the mend changes nothing and says what to run first
     };
     pid_t replacer = -1;
     const Case cases[] = {
@@ -1407,7 +1419,8 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
              const Ran again = Mend(command());
              EXPECT_EQ(again.status, 0) << again.output.toStdString();
              EXPECT_EQ(Read(recordsFile()), kRecords);
-         }},
+         },
+         true},
         {"the class's file given a second name at its journal's name", false,
          [&] {
              PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
@@ -1422,7 +1435,8 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
              EXPECT_TRUE(mend.output.contains(QStringLiteral("RECORDS.DAT-journal")))
                  << mend.output.toStdString();
              EXPECT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/RECORDS.DAT-journal")));
-         }},
+         },
+         true},
         {"a healthy file: nothing to mend", false,
          [&] { PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660); }, kRecords,
          [&](const Ran &mend, const QStringList &before) {
@@ -1471,7 +1485,7 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
             ::waitpid(replacer, nullptr, 0);
             replacer = -1;
         }
-        ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+        ASSERT_EQ(mend.status, c.refused ? 1 : 0) << mend.output.toStdString();
         for (const Printed &printed : PrintedIn(mend.output)) {
             SCOPED_TRACE(printed.command.toStdString());
             ASSERT_NE(printed.by, uid_t(-1)) << mend.output.toStdString();
@@ -1645,9 +1659,10 @@ void RunPrinted(const QString &message, QString *said = nullptr)
 }
 
 // A mend stopped (Ctrl+C, SIGTERM) just after the old file went aside, or killed just after its
-// swap, leaves a file it did not read (a student's file it may not read, or one of several names)
-// aside or at its scratch name, holding the class's records: the next mend, which finds a healthy
-// empty RECORDS.DAT, names that file from the folder as it is, with its owner's command and its
+// swap, leaves a file it did not read (a student's file it may not read, or the class's file with
+// a classmate's second name in the classmate's home, which the classmate has removed since) aside
+// or at its scratch name, holding the class's records: the next mend, which finds a healthy empty
+// RECORDS.DAT, names that file from the folder as it is, with its owner's command and its
 // take-in, and those, run as printed, bring every record back once.
 TEST_P(MendRecordsTest, WhatAStoppedMendLeftUnreadIsNamedByTheNext)
 {
@@ -1656,7 +1671,7 @@ TEST_P(MendRecordsTest, WhatAStoppedMendLeftUnreadIsNamedByTheNext)
     using records_test::MendMoment;
     struct Case {
         const char *what;
-        bool linked; // the class's file a classmate gave a second name, else Ann's own 0600 file
+        bool linked; // the class's file Ann gave a second name at home, else Ann's own 0600 file
         MendMoment moment;
         int signal;
     };
@@ -1673,11 +1688,12 @@ TEST_P(MendRecordsTest, WhatAStoppedMendLeftUnreadIsNamedByTheNext)
         for (const QString &name : NamesIn(records_))
             if (name != QLatin1String("Program"))
                 QFile::remove(QDir(records_).filePath(name));
+        const QString annsName = home_ + QStringLiteral("/RECORDS.DAT.mine");
+        QFile::remove(annsName);
         if (c.linked) {
             PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
             ASSERT_EQ(
-                RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT RECORDS.DAT.mine").arg(records_),
-                      kAnn)
+                RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT %2").arg(records_, annsName), kAnn)
                     .status,
                 0);
         } else {
@@ -1696,6 +1712,9 @@ TEST_P(MendRecordsTest, WhatAStoppedMendLeftUnreadIsNamedByTheNext)
             }
         }
         EXPECT_EQ(Read(recordsFile()), QByteArray());
+        if (c.linked) {
+            ASSERT_EQ(RunAs(QStringLiteral("rm -- %1").arg(annsName), kAnn).status, 0);
+        }
         const Ran next = Mend(command());
         ASSERT_EQ(next.status, 0) << next.output.toStdString();
         EXPECT_TRUE(next.output.contains(QStringLiteral("--take-in"))) << next.output.toStdString();

@@ -279,9 +279,9 @@ TEST_F(MendSwapTest, ATakeInStoppedAnywhereAndRunAgainTakesEachRecordInOnce)
 }
 
 // A classmate who gives the class's file a scratch name of the mend's form (`ln RECORDS.DAT
-// .RECORDS.DAT.new-bbbbbbbbbb`) stops the class's saves; the mend puts the file aside unread and
-// prints the `rm` of the other name it found, which the teacher runs; the records then stand
-// under one name, and the next mends leave them there.
+// .RECORDS.DAT.new-bbbbbbbbbb`) stops the class's saves; the mend leaves the file at its name,
+// changes nothing and prints the `rm` of the other name it found, which the teacher runs; the
+// records then stand under one name, in the same file, and the next mends leave them there.
 TEST_F(MendSwapTest, ARecordsFileAtAScratchNameOutlivesThePrintedRmAndTheNextMend)
 {
     ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT .RECORDS.DAT.new-bbbbbbbbbb")
@@ -289,8 +289,13 @@ TEST_F(MendSwapTest, ARecordsFileAtAScratchNameOutlivesThePrintedRmAndTheNextMen
                     kAnn)
                   .status,
               0);
+    struct stat was;
+    ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &was), 0);
     const Ran first = RunAs(command(), kTeacher);
-    ASSERT_EQ(first.status, 0) << first.output.toStdString();
+    ASSERT_EQ(first.status, 1) << first.output.toStdString();
+    struct stat is;
+    ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &is), 0);
+    EXPECT_EQ(is.st_ino, was.st_ino) << first.output.toStdString();
     QString rm;
     for (const QString &line : first.output.split(u'\n'))
         if (line.trimmed().startsWith(QStringLiteral("rm -- ")))
@@ -305,13 +310,15 @@ TEST_F(MendSwapTest, ARecordsFileAtAScratchNameOutlivesThePrintedRmAndTheNextMen
                 names.append(file.key());
         return names;
     };
-    EXPECT_EQ(holders().size(), 1) << first.output.toStdString();
+    EXPECT_EQ(holders(), QStringList{QStringLiteral("RECORDS.DAT")}) << first.output.toStdString();
 
+    // The mend that follows mends the file (0664) as it would any, and the records stay in it.
     for (int mend = 0; mend < 2; ++mend) {
         const Ran again = RunAs(command(), kTeacher);
         EXPECT_EQ(again.status, 0) << again.output.toStdString();
     }
-    EXPECT_EQ(holders().size(), 1);
+    EXPECT_EQ(Read(recordsFile()), kRecords);
+    EXPECT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/.RECORDS.DAT.new-bbbbbbbbbb")));
 }
 
 // A program save that comes once the new file has the name, while the mend is not yet done with
@@ -619,14 +626,18 @@ struct StrandedCase {
 
 } // namespace
 
-// A student gives the class's file a second name, and the mend that puts it aside unread is
-// stopped (Ctrl+C, SIGTERM, kill -9) after its swap, before it says what to run: the old file is
-// aside or at the scratch name, with the student's name too. The next mend finds it and names its
-// other names; its commands, run as printed by the teacher (and once more), remove those names
-// alone and bring every record back into RECORDS.DAT once.
+// A student gives the class's file a second name outside the class folder, where no mend looks
+// for it, and the mend that puts the file aside unread is stopped (Ctrl+C, SIGTERM, kill -9)
+// after its swap, before it says what to run: the old file is aside or at the scratch name. The
+// student then gives it a name in the class folder too, and removes the one outside. The next
+// mend finds the file and names its other name; its commands, run as printed by the teacher (and
+// once more), remove that name alone and bring every record back into RECORDS.DAT once.
 TEST_F(MendSwapTest, AMendStoppedAfterItsSwapStrandsNoRecordOfAFileOfTwoNames)
 {
     const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
+    const QString annsFolder = base_.path() + QStringLiteral("/ann");
+    MakeFolder(annsFolder, kAnn.uid, kAnn.gid, 0755);
+    const QString annsName = annsFolder + QStringLiteral("/mine");
     const StrandedCase cases[] = {
         {"RECORDS.DAT-taken-in", SIGKILL}, {"RECORDS.DAT-taken-in", SIGTERM},
         {"RECORDS.DAT-taken-in", SIGINT},  {"RECORDS.DAT-journal", SIGKILL},
@@ -637,9 +648,10 @@ TEST_F(MendSwapTest, AMendStoppedAfterItsSwapStrandsNoRecordOfAFileOfTwoNames)
         for (const QString &name :
              QDir(records_).entryList(QDir::Files | QDir::Hidden | QDir::System))
             QFile::remove(QDir(records_).filePath(name));
+        QFile::remove(annsName);
         PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
-        ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT %2")
-                            .arg(pf::ShellWord(records_), QLatin1String(row.secondName)),
+        ASSERT_EQ(RunAs(QStringLiteral("ln -- %1 %2")
+                            .arg(pf::ShellWord(recordsFile()), pf::ShellWord(annsName)),
                         kAnn)
                       .status,
                   0);
@@ -654,6 +666,17 @@ TEST_F(MendSwapTest, AMendStoppedAfterItsSwapStrandsNoRecordOfAFileOfTwoNames)
             mend.Ended();
             said = QString::fromUtf8(Read(saidFile()));
         }
+        // Wherever the stopped mend left the file, the student names it in the folder too: a
+        // mend that ran to its end closed it to the class, and no student can.
+        ASSERT_EQ(RunAs(QStringLiteral("cd %1 && for f in * .[!.]*; do if [ \"$f\" -ef %2 ]; "
+                                       "then ln -- \"$f\" %3; break; fi; done; rm -- %2")
+                            .arg(pf::ShellWord(records_), pf::ShellWord(annsName),
+                                 QLatin1String(row.secondName)),
+                        kAnn, 002, QStringLiteral("/bin/bash"))
+                      .status,
+                  0);
+        ASSERT_EQ(QFileInfo::exists(QDir(records_).filePath(QLatin1String(row.secondName))),
+                  row.signal != 0);
         const Ran next = RunAs(command(), kTeacher);
         ASSERT_EQ(next.status, 0) << next.output.toStdString();
         if (row.signal != 0) {

@@ -1,10 +1,10 @@
 // What a student can do to a class's files by naming them, and what the teacher's tools then
-// print: a second name a student gives a class file (`ln RECORDS.DAT Students.Dat`, a spelling of
-// another class file's name, or `ln RECORDS.DAT records.dat`, one of its own) leaves the file at
-// its own name with its records, and the teacher is given the rm of the student's name; and a
-// student's link to a classmate's private file is no way to open that file to the class. Every
-// command printed is pasted by the account it addresses, in bash and dash, and the files are
-// checked by inode and content.
+// print: a second name a student gives a class file in its folder (`ln RECORDS.DAT Students.Dat`,
+// a spelling of another class file's name, `ln RECORDS.DAT records.dat`, one of its own, or any
+// other name) leaves the file at its own name with its records, and the teacher is given the rm of
+// the student's name; and a student's link to a classmate's private file is no way to open that
+// file to the class. Every command printed is pasted by the account it addresses, in bash and dash,
+// and the files are checked by inode and content.
 
 #include "class_tool_commands.h"
 #include "given_commands.h"
@@ -134,10 +134,10 @@ class NamesAStudentGivesTest : public ::testing::Test
 };
 
 // A student gives the class's RECORDS.DAT a second name in the class folder, a spelling of another
-// class file's name or of its own. Each tool that reads the folder stays off the class's files:
-// it names the student's name, gives the teacher its rm and the tool again, and pasted as printed
-// (bash and dash) every class file is where it was, the same file with the same bytes, and the
-// second name is gone; no printed command moves a class file.
+// class file's name or of its own, or any other name. Each tool that reads the folder stays off the
+// class's files: it names the student's name, gives the teacher its rm and the tool again, and
+// pasted as printed (bash and dash) every class file is where it was, the same file with the same
+// bytes, and the second name is gone; no printed command moves a class file.
 TEST_F(NamesAStudentGivesTest, AStudentsSecondNameForAClassFileLeavesItAtItsName)
 {
     const struct {
@@ -157,7 +157,7 @@ TEST_F(NamesAStudentGivesTest, AStudentsSecondNameForAClassFileLeavesItAtItsName
           QStringLiteral("Geometry"), net()}},
     };
     for (const auto &t : tools) {
-        for (const char *second : {"Students.Dat", "records.dat"}) {
+        for (const char *second : {"Students.Dat", "records.dat", "x"}) {
             for (const QString &shell :
                  {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
                 SCOPED_TRACE(std::string(t.what) + ", " + second + ", " + shell.toStdString());

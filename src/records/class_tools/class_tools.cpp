@@ -365,15 +365,24 @@ std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder)
 {
     std::vector<ClassFileNames> found;
     std::vector<std::pair<QByteArray, struct stat>> named;
+    struct stat folderInfo;
+    if (::fstat(folder, &folderInfo) != 0)
+        return found;
     pf::EachEntryIn(folder, [&](const QByteArray &name) {
         struct stat info;
-        // Only another spelling of a class file's name is looked for: the spellings are what
-        // the program and every tool choose among, and such a name passes for the class's own.
-        // Any other second name is the mends' to name, with the rm of it and the take-in.
+        // Every other name in the folder counts, whatever it spells: a spelling of a class
+        // file's name passes for the class's own, and any name at all keeps the file from the
+        // program and the tools, which would otherwise put the class's file aside for it. Only
+        // a name that is itself a class file's own is no other name here: which of two own
+        // names a file belongs at is not known by where it is, and the mends put it aside.
         if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && pf::HasSecondName(info) && IsClassFileName(name))
-            (IsClassFileOwnName(name) ? found.push_back({name, {}, info})
-                                      : named.push_back({name, info}));
+            S_ISREG(info.st_mode) && pf::HasSecondName(info))
+            // A file at a class file's name that no account the class trusts owns is none of
+            // the class's: the mends put it aside unread, as any file they may not read.
+            (!IsClassFileOwnName(name) ? named.push_back({name, info})
+             : pf::IsTrustedAccount(info.st_uid, folderInfo.st_uid)
+                 ? found.push_back({name, {}, info})
+                 : void());
         return true;
     });
     for (ClassFileNames &file : found)

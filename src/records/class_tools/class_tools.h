@@ -132,12 +132,12 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                            const QString &fileName, const QString &held, const QString &bringIn);
 
 // A class file at its own name (IsClassFileOwnName) in a class folder that is also at another
-// spelling of a class file's name there (a student's `ln RECORDS.DAT Students.Dat`, or
-// `records.dat`), and those names: which file is the class's is known by where it is, before any
-// spelling of a name is chosen or any file moved.
+// name there (a student's `ln RECORDS.DAT Students.Dat`, `records.dat` or `x`), and those names:
+// which file is the class's is known by where it is, before any spelling of a name is chosen or
+// any file moved, and no tool puts it aside for a name someone gave it.
 struct ClassFileNames {
     QByteArray name;          // its own name
-    QList<QByteArray> others; // its other names that spell a class file's name, none its own
+    QList<QByteArray> others; // its other names in the folder, none a class file's own
     struct stat info = {};
 };
 // Every such file of the open folder `folder`, looked at without following a link, however many
