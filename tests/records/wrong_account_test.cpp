@@ -322,6 +322,19 @@ class WrongAccountTest : public ::testing::Test
     QString tool_;
 };
 
+// The longest tables of cases below, each split into parts that ctest runs side by side, so
+// that none runs for minutes on a busy machine: a part takes the cases whose place in the table
+// leaves its number when divided by the number of parts.
+class WrongAccountCases : public WrongAccountTest, public ::testing::WithParamInterface<int>
+{
+  public:
+    static constexpr int kParts = 6;
+
+  protected:
+    bool ours(std::size_t place) const { return int(place % kParts) == GetParam(); }
+};
+INSTANTIATE_TEST_SUITE_P(Parts, WrongAccountCases, ::testing::Range(0, WrongAccountCases::kParts));
+
 // A command printed for another account names the class's own installed tool only where that
 // account runs that very tool: it has one name, the account may run it, and nobody but the account
 // and root may change it, the program beside it or the way to them. Anywhere else the command
@@ -464,7 +477,7 @@ struct WrongRun {
 // Every tool, run by an account the folder does not serve or on a folder of the wrong kind: each
 // is refused with the folder's owner or kind named, nothing changes, each printed command runs
 // as printed by the account it names, and the class keeps working.
-TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothing)
+TEST_P(WrongAccountCases, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothing)
 {
     const QString teacher = QString::number(kTeacher.uid);
     // A program folder that holds no class's files yet, in a folder of root's.
@@ -684,7 +697,10 @@ TEST_F(WrongAccountTest, AToolRunByTheWrongAccountOrOnTheWrongFolderChangesNothi
         {"an outsider's mend-records", kOutsider, "mend-records", {one()}, teacher, false},
         {"an outsider's make-files", kOutsider, "make-files", {list(), net()}, teacher, false},
     };
-    for (const WrongRun &c : cases) {
+    for (std::size_t place = 0; place < cases.size(); ++place) {
+        if (!ours(place))
+            continue;
+        const WrongRun &c = cases[place];
         SCOPED_TRACE(c.name);
         const std::map<QString, QByteArray> before = classFiles();
         const Ran ran = expectRefused(c.account, c.mode, c.words, c.says);
@@ -1360,7 +1376,7 @@ bool HoldsMarker(const QString &root)
 // install folder), over every mode and every way a run is refused: each printed command, pasted
 // into its addressee's bash and into dash with that account's HOME, acts on none of them (no
 // marker file anywhere), and the refused run itself changed nothing, its lock included.
-TEST_F(WrongAccountTest, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
+TEST_P(WrongAccountCases, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
 {
     const QString teacher = QString::number(kTeacher.uid);
     const QStringList hostile = {
@@ -1428,7 +1444,10 @@ TEST_F(WrongAccountTest, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
          "mend-list",
          {folder}},
     };
-    for (const Hostile &c : cases) {
+    for (std::size_t place = 0; place < cases.size(); ++place) {
+        if (!ours(place))
+            continue;
+        const Hostile &c = cases[place];
         for (const QString &word : hostile) {
             SCOPED_TRACE(std::string(c.name) + ": " + word.toStdString());
             const QByteArray classFolder = pf::NativePath(folderNamed(word));
