@@ -340,7 +340,7 @@ TEST_F(AnotherAccountsLinkTest, AnInstallOfAFolderNotMadeYetBelowAStudentsLinkNa
 // points the link at another list of the teacher's; the command, pasted by the teacher, writes
 // the class's lists from the list judged. A link of the student's as the list in the class
 // folder, which the class may write, is not followed: it is refused, in words naming it and its
-// owner, and nothing is written.
+// owner, before any command that would name it is given, and nothing is written.
 TEST_F(AnotherAccountsLinkTest, MakeFilesGivenAStudentsLinkAsItsListReadsAndNamesTheListJudged)
 {
     const QString list = studentsHome() + QStringLiteral("/list");
@@ -383,28 +383,29 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesGivenAStudentsLinkAsItsListReadsAndName
         EXPECT_FALSE(classes.contains("Biology")) << classes.toStdString();
     }
 
-    // The student's link in the class folder, which the class may write.
+    // The student's link in the class folder, which the class may write, given with the class
+    // folder, or with a program folder, where the command that names the lists' own folder
+    // would be given.
     const QString inTheClass = bare() + QStringLiteral("/list");
     pointList(inTheClass, judged);
-    for (const QString &shell : kShells) {
-        SCOPED_TRACE(shell.toStdString());
-        const Ran ran =
-            RunIn(shell, Tool(QStringLiteral("make-files"), {inTheClass, bare()}), kTeacher);
-        EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
-        EXPECT_TRUE(ran.output.contains(pf::ShellWord(inTheClass))) << ran.output.toStdString();
-        EXPECT_TRUE(ran.output.contains(QString::number(kStudent.uid))) << ran.output.toStdString();
-        const std::vector<Given> given =
-            GivenWithRunners(ran.output, {kTeacher, kStudent, kOtherTeacher, kOutsider}, kTeacher);
-        pointList(inTheClass, another);
-        for (const Given &command : given) {
-            const Ran pasted = RunIn(shell, command.command, command.runner);
-            EXPECT_EQ(pasted.status, 0)
-                << command.command.toStdString() << ": " << pasted.output.toStdString();
+    for (const QString &folder : {bare(), net() + QStringLiteral("/Program")}) {
+        for (const QString &shell : kShells) {
+            SCOPED_TRACE(folder.toStdString() + " in " + shell.toStdString());
+            const Kept classes = KeptAt(net() + QStringLiteral("/classes.dat"));
+            const Ran ran =
+                RunIn(shell, Tool(QStringLiteral("make-files"), {inTheClass, folder}), kTeacher);
+            EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+            EXPECT_TRUE(ran.output.startsWith(
+                QStringLiteral("The list %1 is not read: ").arg(pf::ShellWord(inTheClass))))
+                << ran.output.toStdString();
+            EXPECT_TRUE(ran.output.contains(QString::number(kStudent.uid)))
+                << ran.output.toStdString();
+            EXPECT_TRUE(CommandsIn(ran.output).empty()) << ran.output.toStdString();
+            EXPECT_EQ(
+                QDir(bare()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                QStringList({QStringLiteral("list")}));
+            EXPECT_EQ(KeptAt(net() + QStringLiteral("/classes.dat")), classes);
         }
-        pointList(inTheClass, judged);
-        EXPECT_EQ(QDir(bare()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-                  QStringList({QStringLiteral("list")}))
-            << ran.output.toStdString();
     }
 }
 

@@ -140,6 +140,10 @@ class ClassFilesRun
     // (its files are not all this account's own), for the refusal that says why not.
     std::optional<int> welcomeClassWayOn(int program, const QString &programPath,
                                          const QString &classFolder);
+    // Why the list's walk (listWalk_) found no file to read: a link it would not follow, named
+    // with its owner, or nothing there; empty where it found one. Said before any command naming
+    // the list is given, so that none names a list that was not found, or a link not followed.
+    QString listNotFound() const;
     bool readList(QByteArray *bytes, QString *problem);
 
     struct Old {

@@ -344,20 +344,26 @@ std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
     return std::nullopt;
 }
 
+QString ClassFilesRun::listNotFound() const
+{
+    const QString shown = pf::ShellWord(list_);
+    const pf::TrustedPath &walk = listWalk_;
+    if (!walk.refused.isEmpty())
+        return QStringLiteral("The list %1 is not read: %2.").arg(shown, walk.refused);
+    if (walk.folder < 0 || !walk.exists)
+        return walk.error == 0 || walk.error == ENOENT || walk.error == ENOTDIR
+                   ? QStringLiteral("No list at %1.").arg(shown)
+                   : QStringLiteral("Could not read %1 (%2).").arg(shown, SystemReason(walk.error));
+    return QString();
+}
+
 bool ClassFilesRun::readList(QByteArray *bytes, QString *problem)
 {
     const QString shown = pf::ShellWord(list_);
     // Never walked again by its name: the list is the file the walk that judged it found.
     const pf::TrustedPath &walk = listWalk_;
-    if (!walk.refused.isEmpty()) {
-        *problem = QStringLiteral("The list %1 is not read: %2.").arg(shown, walk.refused);
-        return false;
-    }
-    if (walk.folder < 0 || !walk.exists) {
-        *problem =
-            walk.error == 0 || walk.error == ENOENT || walk.error == ENOTDIR
-                ? QStringLiteral("No list at %1.").arg(shown)
-                : QStringLiteral("Could not read %1 (%2).").arg(shown, SystemReason(walk.error));
+    if (const QString notFound = listNotFound(); !notFound.isEmpty()) {
+        *problem = notFound;
         return false;
     }
     Reached(MakeFilesStep::Looked, walk.name);
