@@ -251,8 +251,8 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesAndTheInstallThroughAStudentsLinkNameTh
 // folder named in every line but the words that say where the link led, are below the folder the
 // link led to, by its own path. Where the teacher may make them, the install makes them there;
 // where they are root's to make (a folder of root's under /srv), root's mkdir and chown, pasted
-// by root after the student has pointed the link at another folder, make the folder where the
-// install judged it, and nothing appears in the folder the link leads to then.
+// by root after the student has pointed the link at a folder of the teacher's, make the folder
+// where the install judged it, and nothing appears in the folder the link leads to then.
 TEST_F(AnotherAccountsLinkTest, AnInstallOfAFolderNotMadeYetBelowAStudentsLinkNamesItWhereItWillBe)
 {
     // No line names the student's home but the words that name the link.
@@ -306,7 +306,7 @@ TEST_F(AnotherAccountsLinkTest, AnInstallOfAFolderNotMadeYetBelowAStudentsLinkNa
     const QString classes = srv.filePath(QStringLiteral("classes"));
     const QString elsewhere = srv.filePath(QStringLiteral("elsewhere"));
     MakeFolder(classes, 0, 0, 0755);
-    MakeFolder(elsewhere, 0, 0, 0755);
+    MakeFolder(elsewhere, kTeacher.uid, kTeacher.gid, 0755);
     for (const QString &shell : kShells) {
         SCOPED_TRACE(shell.toStdString());
         PointLink(classes);
