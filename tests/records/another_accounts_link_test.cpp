@@ -247,6 +247,168 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesAndTheInstallThroughAStudentsLinkNameTh
     }
 }
 
+// The install of a folder not made yet below the student's link: the folders it makes, and the
+// folder named in every line but the words that say where the link led, are below the folder the
+// link led to, by its own path. Where the teacher may make them, the install makes them there;
+// where they are root's to make (a folder of root's under /srv), root's mkdir and chown, pasted
+// by root after the student has pointed the link at a folder of the teacher's, make the folder
+// where the install judged it, and nothing appears in the folder the link leads to then.
+TEST_F(AnotherAccountsLinkTest, AnInstallOfAFolderNotMadeYetBelowAStudentsLinkNamesItWhereItWillBe)
+{
+    // No line names the student's home but the words that name the link.
+    const auto throughTheLinkOnlyInWords = [&](const Ran &ran) {
+        for (const QString &line : ran.output.split(u'\n'))
+            EXPECT_TRUE(!line.contains(studentsHome()) || line.contains(QStringLiteral("a link")))
+                << ran.output.toStdString();
+    };
+    PointLink(home() + QStringLiteral("/Pemberic"));
+    const QString made = home() + QStringLiteral("/Pemberic/New/Deeper");
+    const Ran own =
+        RunIn(QStringLiteral("/bin/bash"),
+              Tool(QStringLiteral("install"), {link() + QStringLiteral("/New/Deeper")}), kTeacher);
+    ASSERT_EQ(own.status, 0) << own.output.toStdString();
+    EXPECT_TRUE(own.output.contains(QStringLiteral("a link of the account %1's, which led to %2")
+                                        .arg(QString::number(kStudent.uid), pf::ShellWord(made))))
+        << own.output.toStdString();
+    EXPECT_TRUE(own.output.contains(pf::ShellWord(made + QStringLiteral("/pemberic"))))
+        << own.output.toStdString();
+    throughTheLinkOnlyInWords(own);
+    EXPECT_TRUE(QFileInfo(made + QStringLiteral("/pemberic-class")).isFile());
+    QStringList inStudentsHome =
+        QDir(studentsHome()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    inStudentsHome.sort();
+    EXPECT_EQ(inStudentsHome, QStringList({QStringLiteral("Pemberic"), QStringLiteral("lc")}));
+    // A name below the link that holds a link of the student's leading nowhere yet is no folder
+    // not made yet: no folder through it is said to be the one judged, and nothing is made where
+    // it leads.
+    const QString studentsOwn = studentsHome() + QStringLiteral("/own");
+    MakeFolder(studentsOwn, kStudent.uid, kStudent.gid, 0755);
+    const QByteArray dangling = QFile::encodeName(studentsOwn + QStringLiteral("/New"));
+    ASSERT_EQ(::symlink(QFile::encodeName(home() + QStringLiteral("/Pemberic/Made")).constData(),
+                        dangling.constData()),
+              0);
+    ASSERT_EQ(::lchown(dangling.constData(), kStudent.uid, kStudent.gid), 0);
+    PointLink(studentsOwn);
+    const Ran throughDangling =
+        RunIn(QStringLiteral("/bin/bash"),
+              Tool(QStringLiteral("install"), {link() + QStringLiteral("/New/Deeper")}), kTeacher);
+    EXPECT_EQ(throughDangling.status, 1) << throughDangling.output.toStdString();
+    EXPECT_FALSE(throughDangling.output.contains(
+        QStringLiteral("which led to %1").arg(pf::ShellWord(studentsOwn + QStringLiteral("/New")))))
+        << throughDangling.output.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/Pemberic/Made")));
+
+    if (!QDir(QStringLiteral("/srv")).exists())
+        GTEST_SKIP() << "this computer has no /srv, where root is given a folder to make";
+    QTemporaryDir srv(QStringLiteral("/srv/pemberic-link-XXXXXX"));
+    ASSERT_TRUE(srv.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(srv.path()).constData(), 0755), 0);
+    const QString classes = srv.filePath(QStringLiteral("classes"));
+    const QString elsewhere = srv.filePath(QStringLiteral("elsewhere"));
+    MakeFolder(classes, 0, 0, 0755);
+    MakeFolder(elsewhere, kTeacher.uid, kTeacher.gid, 0755);
+    for (const QString &shell : kShells) {
+        SCOPED_TRACE(shell.toStdString());
+        PointLink(classes);
+        const Ran install =
+            RunIn(shell, Tool(QStringLiteral("install"), {link() + QStringLiteral("/New/Program")}),
+                  kTeacher);
+        EXPECT_EQ(install.status, 1) << install.output.toStdString();
+        throughTheLinkOnlyInWords(install);
+        const std::vector<PrintedCommand> given = CommandsIn(install.output);
+        ASSERT_FALSE(given.empty()) << install.output.toStdString();
+        PointLink(elsewhere);
+        for (const PrintedCommand &command : given) {
+            EXPECT_FALSE(command.command.contains(studentsHome())) << command.command.toStdString();
+            const bool roots = command.lead.contains(QStringLiteral("Have root make"));
+            const Ran ran = RunIn(shell, command.command, roots ? kRoot : kTeacher);
+            EXPECT_EQ(ran.status, 0)
+                << command.command.toStdString() << ": " << ran.output.toStdString();
+        }
+        EXPECT_TRUE(QDir(elsewhere).isEmpty());
+        struct stat info = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(classes + QStringLiteral("/New")).constData(), &info),
+                  0);
+        EXPECT_EQ(info.st_uid, kTeacher.uid);
+        ASSERT_TRUE(QDir(classes + QStringLiteral("/New")).removeRecursively());
+    }
+}
+
+// make-files given the student's link as its list, pointed at a list of the teacher's: the list
+// read is the file the walk found, named by its own path in the command the message gives (the
+// class folder's program folder was named, so the lists' own folder is given). The student then
+// points the link at another list of the teacher's; the command, pasted by the teacher, writes
+// the class's lists from the list judged. A link of the student's as the list in the class
+// folder, which the class may write, is not followed: it is refused, in words naming it and its
+// owner, before any command that would name it is given, and nothing is written.
+TEST_F(AnotherAccountsLinkTest, MakeFilesGivenAStudentsLinkAsItsListReadsAndNamesTheListJudged)
+{
+    const QString list = studentsHome() + QStringLiteral("/list");
+    const QString judged = home() + QStringLiteral("/class-list.txt");
+    const QString another = home() + QStringLiteral("/other-list.txt");
+    PutFile(another, "class 9 90 Biology\nstudent 4 - Eve Park\n", kTeacher.uid, kTeacher.gid,
+            0644);
+    const auto pointList = [&](const QString &at, const QString &to) {
+        const QByteArray native = QFile::encodeName(at);
+        (void)::unlink(native.constData());
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), native.constData()), 0);
+        ASSERT_EQ(::lchown(native.constData(), kStudent.uid, kStudent.gid), 0);
+    };
+    for (const QString &shell : kShells) {
+        SCOPED_TRACE(shell.toStdString());
+        for (const QString &name : {QStringLiteral("classes.dat"), QStringLiteral("students.dat"),
+                                    QStringLiteral("RECORDS.DAT")})
+            (void)QFile::remove(net() + u'/' + name);
+        pointList(list, judged);
+        const Ran ran = RunIn(
+            shell, Tool(QStringLiteral("make-files"), {list, net() + QStringLiteral("/Program")}),
+            kTeacher);
+        EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(
+            QStringLiteral("%1 is a link of the account %2's, which led to %3: that file")
+                .arg(pf::ShellWord(list), QString::number(kStudent.uid), pf::ShellWord(judged))))
+            << ran.output.toStdString();
+        const std::vector<Given> given =
+            GivenWithRunners(ran.output, {kTeacher, kStudent, kOtherTeacher, kOutsider}, kTeacher);
+        ASSERT_EQ(given.size(), 1u) << ran.output.toStdString();
+        EXPECT_TRUE(given.front().command.contains(pf::ShellWord(judged)))
+            << given.front().command.toStdString();
+        EXPECT_FALSE(given.front().command.contains(list)) << given.front().command.toStdString();
+        pointList(list, another);
+        const Ran pasted = RunIn(shell, given.front().command, given.front().runner);
+        EXPECT_EQ(pasted.status, 0)
+            << given.front().command.toStdString() << ": " << pasted.output.toStdString();
+        const QByteArray classes = KeptAt(net() + QStringLiteral("/classes.dat")).bytes;
+        EXPECT_TRUE(classes.contains("Algebra")) << classes.toStdString();
+        EXPECT_FALSE(classes.contains("Biology")) << classes.toStdString();
+    }
+
+    // The student's link in the class folder, which the class may write, given with the class
+    // folder, or with a program folder, where the command that names the lists' own folder
+    // would be given.
+    const QString inTheClass = bare() + QStringLiteral("/list");
+    pointList(inTheClass, judged);
+    for (const QString &folder : {bare(), net() + QStringLiteral("/Program")}) {
+        for (const QString &shell : kShells) {
+            SCOPED_TRACE(folder.toStdString() + " in " + shell.toStdString());
+            const Kept classes = KeptAt(net() + QStringLiteral("/classes.dat"));
+            const Ran ran =
+                RunIn(shell, Tool(QStringLiteral("make-files"), {inTheClass, folder}), kTeacher);
+            EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+            EXPECT_TRUE(ran.output.startsWith(
+                QStringLiteral("The list %1 is not read: ").arg(pf::ShellWord(inTheClass))))
+                << ran.output.toStdString();
+            EXPECT_TRUE(ran.output.contains(QString::number(kStudent.uid)))
+                << ran.output.toStdString();
+            EXPECT_TRUE(CommandsIn(ran.output).empty()) << ran.output.toStdString();
+            EXPECT_EQ(
+                QDir(bare()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                QStringList({QStringLiteral("list")}));
+            EXPECT_EQ(KeptAt(net() + QStringLiteral("/classes.dat")), classes);
+        }
+    }
+}
+
 // A table of words. Who runs is said first, whatever kind the folder is, and a command for
 // another account is given only where that account's own run takes the folder: each command
 // printed, pasted by its addressee in bash and dash, succeeds. No words ask anyone to remove a

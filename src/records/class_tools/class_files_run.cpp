@@ -566,6 +566,8 @@ int ClassFilesRun::run()
         return refuse(problem);
     if (const QString wrong = wrongRun(); !wrong.isEmpty())
         return refuse(wrong);
+    if (const QString notFound = moving_ ? QString() : listNotFound(); !notFound.isEmpty())
+        return refuse(notFound);
     if (const std::optional<int> refused = refuseTheProgramsFolder())
         return *refused;
     // A class file that has another name beside its own stays at its own name: before a spelling

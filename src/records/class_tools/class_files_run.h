@@ -47,10 +47,13 @@ struct Made {
 class ClassFilesRun
 {
   public:
-    // `drop`: what the plain list leaves out of the old lists that RECORDS.DAT holds no record
-    // of is dropped, each said (--drop).
-    explicit ClassFilesRun(int offset, QString list, QString folder, bool drop = false)
-        : offset_(offset), list_(std::move(list)), folder_(std::move(folder)), drop_(drop)
+    // `list`: the list's path as judged, `listWalk` the walk that judged it (JudgeFile), which the
+    // list is read through. `drop`: what the plain list leaves out of the old lists that
+    // RECORDS.DAT holds no record of is dropped, each said (--drop).
+    ClassFilesRun(int offset, QString list, pf::TrustedPath listWalk, QString folder,
+                  bool drop = false)
+        : offset_(offset), list_(std::move(list)), listWalk_(std::move(listWalk)),
+          folder_(std::move(folder)), drop_(drop)
     {
     }
     // Adds a class to the lists already in the folder, and its records to the folder's records.
@@ -137,6 +140,10 @@ class ClassFilesRun
     // (its files are not all this account's own), for the refusal that says why not.
     std::optional<int> welcomeClassWayOn(int program, const QString &programPath,
                                          const QString &classFolder);
+    // Why the list's walk (listWalk_) found no file to read: a link it would not follow, named
+    // with its owner, or nothing there; empty where it found one. Said before any command naming
+    // the list is given, so that none names a list that was not found, or a link not followed.
+    QString listNotFound() const;
     bool readList(QByteArray *bytes, QString *problem);
 
     struct Old {
@@ -194,6 +201,7 @@ class ClassFilesRun
 
     int offset_;
     QString list_;
+    pf::TrustedPath listWalk_;
     QString folder_; // as given, cleaned
     int folderFd_ = -1;
     struct stat folderInfo_ = {};

@@ -384,17 +384,26 @@ QString WrongFolder(FolderUse use, const QString &path,
 // root's), so that a folder given through a link is judged, named and given in commands where it
 // is, never where the link sits. Where a link of another account's stops that walk, the folder the
 // tools' own walk to a class folder opens through it (under the rule for shared folders), by its
-// real path, with that link (`link`) and its owner; where that walk refuses or opens nothing, the
-// path as given, made whole, whose link the tool's own walk then judges and names.
+// real path, with that link (`link`) and its owner; a folder not made yet (its last parts) is
+// named so below the deepest folder of it that is there, as that folder is judged. Where that walk
+// refuses or opens nothing, the path as given, made whole, whose link the tool's own walk then
+// judges and names.
 struct JudgedFolder {
     QString path;
     QString link; // another account's link the folder was reached through, or empty
     uid_t linkOwner = uid_t(-1);
 };
 JudgedFolder JudgeFolder(const QString &given);
-// The words that name the link a folder `given` was reached through and where it led; empty
-// where it was reached through no link of another account's.
-QString ThroughLinkWords(const JudgedFolder &judged, const QString &given);
+// A file a tool reads (make-files' list), judged as JudgeFolder judges a folder: the file the walk
+// under the rule for shared folders found at `given` (into *walk, which the tool then reads
+// through, never opening the name again), by its real path (its folder's, and the name the walk
+// took there), with another account's link the way went through, as above; where that walk
+// refuses or finds nothing, the path as JudgeFolder would give it, and *walk says why.
+JudgedFolder JudgeFile(const QString &given, pf::TrustedPath *walk);
+// The words that name the link a folder (or the file, `what`) `given` was reached through and
+// where it led; empty where it was reached through no link of another account's.
+QString ThroughLinkWords(const JudgedFolder &judged, const QString &given,
+                         const char *what = "folder");
 // JudgeFolder's path, the words above printed first (standard error) where there are any. Every
 // tool takes its folders so.
 QString FolderAsJudged(const QString &given);

@@ -344,20 +344,26 @@ std::optional<int> ClassFilesRun::refuseTheProgramsFolder()
     return std::nullopt;
 }
 
+QString ClassFilesRun::listNotFound() const
+{
+    const QString shown = pf::ShellWord(list_);
+    const pf::TrustedPath &walk = listWalk_;
+    if (!walk.refused.isEmpty())
+        return QStringLiteral("The list %1 is not read: %2.").arg(shown, walk.refused);
+    if (walk.folder < 0 || !walk.exists)
+        return walk.error == 0 || walk.error == ENOENT || walk.error == ENOTDIR
+                   ? QStringLiteral("No list at %1.").arg(shown)
+                   : QStringLiteral("Could not read %1 (%2).").arg(shown, SystemReason(walk.error));
+    return QString();
+}
+
 bool ClassFilesRun::readList(QByteArray *bytes, QString *problem)
 {
     const QString shown = pf::ShellWord(list_);
-    pf::TrustedPath walk = pf::WalkTrustedPath(list_, pf::kNoOtherOwner, pf::MissingFolders::Leave,
-                                               true, pf::WalkRule::LinksInSharedFolders);
-    if (!walk.refused.isEmpty()) {
-        *problem = QStringLiteral("The list %1 is not read: %2.").arg(shown, walk.refused);
-        return false;
-    }
-    if (walk.folder < 0 || !walk.exists) {
-        *problem =
-            walk.error == 0 || walk.error == ENOENT || walk.error == ENOTDIR
-                ? QStringLiteral("No list at %1.").arg(shown)
-                : QStringLiteral("Could not read %1 (%2).").arg(shown, SystemReason(walk.error));
+    // Never walked again by its name: the list is the file the walk that judged it found.
+    const pf::TrustedPath &walk = listWalk_;
+    if (const QString notFound = listNotFound(); !notFound.isEmpty()) {
+        *problem = notFound;
         return false;
     }
     Reached(MakeFilesStep::Looked, walk.name);
@@ -478,10 +484,15 @@ int MakeClassFiles(const QStringList &arguments)
                                      "takes the same)"));
         return 2;
     }
-    // The list is read, and named in any command given, in its folder as judged: never through
-    // another account's link on the way, which its owner may point at a list of its own.
-    const QFileInfo given(QDir::cleanPath(QDir::current().absoluteFilePath(rest[0])));
-    const QString list = QDir(FolderAsJudged(given.absolutePath())).filePath(given.fileName());
+    // The list is read as the one walk to it found it, and named in any command given by its own
+    // path: never through another account's link on the way or at its name, which its owner may
+    // point at a list of its own before the command is pasted.
+    pf::TrustedPath listWalk;
+    const JudgedFolder judgedList = JudgeFile(rest[0], &listWalk);
+    // A paragraph of its own: the account it names runs nothing the message gives after it.
+    if (const QString said = ThroughLinkWords(judgedList, rest[0], "file"); !said.isEmpty())
+        Print(stderr, said + u'\n');
+    const QString list = judgedList.path;
     const QString folder = FolderAsJudged(rest[1]);
     // A class folder this account may not even enter is another account's. The run's lock is
     // taken only once the run has judged the folder and who runs it (ClassFilesRun::run).
@@ -491,7 +502,7 @@ int MakeClassFiles(const QStringList &arguments)
             [](uid_t) { return WritesTheLists(); });
         !refused.isEmpty())
         return Refuse(refused);
-    return ClassFilesRun(offset, list, folder, drop).run();
+    return ClassFilesRun(offset, list, std::move(listWalk), folder, drop).run();
 }
 
 } // namespace class_tools

@@ -629,6 +629,32 @@ QString WrongWalkedFolder(FolderUse use, const pf::TrustedPath &walk, const QStr
     return WrongFolder(use, walk.folder, folder);
 }
 
+// The walk to the deepest folder of `whole` that is there, `whole` itself where it is: a folder
+// not made yet is named, once made, by the path of the folder above it as judged, since it is
+// made there (by install, or by the mkdir it prints). The parts not made yet, in order, go to
+// *notMade. Only where the first of them holds nothing at all in the folder the walk opened: a
+// name holding a link that leads nowhere yet is left to the tool's own walk to judge, as given.
+pf::TrustedPath WalkToDeepestFolder(const QString &whole, QStringList *notMade)
+{
+    QString deepest = whole;
+    pf::TrustedPath walk = WalkToFolder(deepest);
+    while (walk.refused.isEmpty() && walk.folder < 0 && walk.error == ENOENT &&
+           deepest != QLatin1String("/")) {
+        notMade->prepend(QFileInfo(deepest).fileName());
+        deepest = QFileInfo(deepest).absolutePath();
+        walk = WalkToFolder(deepest);
+    }
+    struct stat there;
+    if (walk.folder >= 0 && !notMade->isEmpty() &&
+        (::fstatat(walk.folder, pf::NativePath(notMade->front()).constData(), &there,
+                   AT_SYMLINK_NOFOLLOW) == 0 ||
+         errno != ENOENT)) {
+        notMade->clear();
+        return pf::TrustedPath();
+    }
+    return walk;
+}
+
 } // namespace
 
 QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &command,
@@ -650,13 +676,18 @@ JudgedFolder JudgeFolder(const QString &given)
     // does (a student's link in the student's own home, say); the folder it opened is then named
     // by its own path, so that no command printed after goes through the link, which its owner
     // may point at another class before the command is pasted.
-    const pf::TrustedPath walk = WalkToFolder(whole);
+    QStringList notMade;
+    const pf::TrustedPath walk = WalkToDeepestFolder(whole, &notMade);
     if (!walk.refused.isEmpty() || walk.folder < 0)
         return judged;
     const QString real = pf::RealPathOf(walk.folder);
-    if (real.isEmpty() || real == whole)
+    if (real.isEmpty())
         return judged;
-    judged.path = real;
+    const QString path =
+        notMade.isEmpty() ? real : QDir::cleanPath(real + u'/' + notMade.join(u'/'));
+    if (path == whole)
+        return judged;
+    judged.path = path;
     judged.link = way.path;
     // Looked at by its name only to say whose it is.
     struct stat link;
@@ -665,7 +696,33 @@ JudgedFolder JudgeFolder(const QString &given)
     return judged;
 }
 
-QString ThroughLinkWords(const JudgedFolder &judged, const QString &given)
+JudgedFolder JudgeFile(const QString &given, pf::TrustedPath *walk)
+{
+    JudgedFolder judged;
+    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const pf::WalkedWay way = pf::WhereTheWalkLeads(whole);
+    judged.path = way.stopped || way.path.isEmpty() ? whole : way.path;
+    // The one walk to the file: what it found is what the tool reads, by the walk, never by a
+    // name again, and is named by the path of the folder it found it in.
+    *walk = pf::WalkTrustedPath(whole, pf::kNoOtherOwner, pf::MissingFolders::Leave, true,
+                                pf::WalkRule::LinksInSharedFolders);
+    if (!walk->refused.isEmpty() || walk->folder < 0 || !walk->exists)
+        return judged;
+    const QString real = pf::RealPathOf(walk->folder);
+    if (real.isEmpty())
+        return judged;
+    judged.path = QDir::cleanPath(real + u'/' + pf::PathOfNative(walk->name));
+    if (!way.stopped || judged.path == whole)
+        return judged;
+    judged.link = way.path;
+    // Looked at by its name only to say whose it is.
+    struct stat link;
+    judged.linkOwner =
+        ::lstat(pf::NativePath(way.path).constData(), &link) == 0 ? link.st_uid : pf::kNoOtherOwner;
+    return judged;
+}
+
+QString ThroughLinkWords(const JudgedFolder &judged, const QString &given, const char *what)
 {
     if (judged.link.isEmpty())
         return QString();
@@ -674,13 +731,13 @@ QString ThroughLinkWords(const JudgedFolder &judged, const QString &given)
                              ? QStringLiteral("%1 is a link").arg(pf::ShellWord(judged.link))
                              : QStringLiteral("%1 was reached through %2, a link")
                                    .arg(pf::ShellWord(whole), pf::ShellWord(judged.link));
-    return QStringLiteral("%1 of the account %2's, which led to %3: that folder is the one judged "
+    return QStringLiteral("%1 of the account %2's, which led to %3: that %4 is the one judged "
                           "here, named by its own path in every command below, never through "
                           "the link, which its owner may point elsewhere.")
         .arg(link,
              judged.linkOwner == pf::kNoOtherOwner ? QStringLiteral("unknown")
                                                    : pf::AccountName(judged.linkOwner),
-             pf::ShellWord(judged.path));
+             pf::ShellWord(judged.path), QLatin1String(what));
 }
 
 QString FolderAsJudged(const QString &given)
