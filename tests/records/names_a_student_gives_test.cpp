@@ -119,13 +119,14 @@ class NamesAStudentGivesTest : public ::testing::Test
     }
 
     // Every command the message printed, pasted by the account it addresses into `shell`: each
-    // must run (a paste that fails is a command its reader could not use).
+    // must run (a paste that fails is a command its reader could not use), but a find, which
+    // ends in a failure wherever the folders it searches hold one it may not read.
     void pasteAll(const QString &shell, const QString &said) const
     {
         for (const Given &given :
              GivenWithRunners(said, {kTeacher, kStudent, kClassmate}, kTeacher)) {
             const Ran ran = run(shell, given.command, given.runner);
-            EXPECT_EQ(ran.status, 0)
+            EXPECT_TRUE(ran.status == 0 || given.command.startsWith(QStringLiteral("find ")))
                 << given.command.toStdString() << ": " << ran.output.toStdString();
         }
     }
@@ -203,6 +204,79 @@ TEST_F(NamesAStudentGivesTest, AStudentsSecondNameForAClassFileLeavesItAtItsName
                 else
                     EXPECT_NE(KeptAt(list).inode, 0u) << said.toStdString();
             }
+        }
+    }
+}
+
+// A second name for the class's RECORDS.DAT in a folder below the class folder: in a student's
+// own folder there, the mend changes nothing and names the student, who removes it (no path below
+// the student's folder is printed for anyone); in the teacher's own folder, the teacher is given
+// its rm, but where the class may write in that folder (and so put another file at the name
+// before the rm runs) the teacher is told in words. In a folder the teacher may not read, the name
+// is not found, and the mend puts the file aside unread with its take-in, as for a name outside
+// the class folder. Whichever it is, once the name is gone the printed commands, pasted by their
+// addressees, leave the records whole in RECORDS.DAT, under one name.
+TEST_F(NamesAStudentGivesTest, ASecondNameBelowTheClassFolderIsFoundAndNamedForItsOwner)
+{
+    const struct {
+        const char *what;
+        const Account &owner; // whose folder holds the second name
+        mode_t mode;
+        const Account &linker; // who gave the name
+        bool found;
+        bool rmPrinted;
+    } cases[] = {
+        {"a student's folder the teacher may read", kStudent, 02775, kStudent, true, false},
+        {"a folder of the teacher's own", kTeacher, 0700, kTeacher, true, true},
+        {"a folder of the teacher's the class may write", kTeacher, 02770, kStudent, true, false},
+        {"a student's folder the teacher may not read", kStudent, 0700, kStudent, false, false},
+    };
+    for (const auto &c : cases) {
+        for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+            SCOPED_TRACE(std::string(c.what) + " in " + shell.toStdString());
+            makeClasses();
+            const QString records = net() + QStringLiteral("/RECORDS.DAT");
+            const QString sub = net() + QStringLiteral("/sub");
+            MakeFolder(sub, c.owner.uid, kClass, c.mode);
+            const QString name = sub + QStringLiteral("/x");
+            const Ran linked =
+                run(shell,
+                    QStringLiteral("ln -- %1 %2").arg(pf::ShellWord(records), pf::ShellWord(name)),
+                    c.linker);
+            ASSERT_EQ(linked.status, 0) << linked.output.toStdString();
+            const Kept recordsWere = KeptAt(records);
+
+            const Ran ran = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
+            const QString said = ran.output;
+            EXPECT_EQ(ran.status, c.found ? 1 : 0) << said.toStdString();
+            EXPECT_EQ(KeptAt(records) == recordsWere, c.found) << said.toStdString();
+            if (c.found) {
+                EXPECT_TRUE(said.contains(pf::ShellWord(name))) << said.toStdString();
+                EXPECT_EQ(said.contains(QStringLiteral("rm -- ") + pf::ShellWord(name)),
+                          c.rmPrinted)
+                    << said.toStdString();
+                EXPECT_TRUE(c.rmPrinted || said.contains(QStringLiteral("The account %1 removes %2")
+                                                             .arg(pf::AccountName(c.owner.uid),
+                                                                  pf::ShellWord(name))))
+                    << said.toStdString();
+            } else {
+                EXPECT_TRUE(said.contains(QStringLiteral("--take-in"))) << said.toStdString();
+            }
+            // The folder's owner removes the name by hand where the words say so; then every
+            // command given.
+            if (!c.rmPrinted)
+                ASSERT_EQ(
+                    run(shell, QStringLiteral("rm -- ") + pf::ShellWord(name), c.owner).status, 0);
+            pasteAll(shell, said);
+            Kept recordsAre = recordsWere;
+            recordsAre.names = 1;
+            if (c.found) {
+                EXPECT_EQ(KeptAt(records), recordsAre) << said.toStdString();
+            } else {
+                EXPECT_EQ(KeptAt(records).bytes, recordsWere.bytes) << said.toStdString();
+                EXPECT_EQ(KeptAt(records).names, 1u) << said.toStdString();
+            }
+            EXPECT_EQ(KeptAt(name).inode, 0u) << said.toStdString();
         }
     }
 }

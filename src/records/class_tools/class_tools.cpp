@@ -361,6 +361,59 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                        .arg(held, asideWord));
 }
 
+namespace
+{
+
+// Looks through the folders below the open class folder `top` (of `topInfo`) for the other names
+// of `files` that are not in it: each folder on the class folder's disk, opened without following
+// a link, never twice, until every file has all its names or no folder is left. A folder this
+// account may not read is passed by: a name there is not found, and the file goes the way of one
+// whose names are elsewhere.
+void FindNamesBelow(int top, const struct stat &topInfo, std::vector<ClassFileNames> *files)
+{
+    const auto missing = [&] {
+        return std::any_of(files->begin(), files->end(), [](const ClassFileNames &file) {
+            return qint64(file.others.size()) + 1 < qint64(file.info.st_nlink);
+        });
+    };
+    struct Below {
+        pf::HeldFd fd;
+        QByteArray path; // from the class folder, ending in '/'
+        uid_t owner;
+    };
+    std::vector<Below> left;
+    std::vector<std::pair<dev_t, ino_t>> seen{{topInfo.st_dev, topInfo.st_ino}};
+    const auto look = [&](int folder, const QByteArray &path, uid_t owner, bool below) {
+        pf::EachEntryIn(folder, [&](const QByteArray &name) {
+            struct stat info;
+            if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+                return true;
+            if (S_ISDIR(info.st_mode) && info.st_dev == topInfo.st_dev &&
+                std::find(seen.begin(), seen.end(), std::pair{info.st_dev, info.st_ino}) ==
+                    seen.end()) {
+                seen.push_back({info.st_dev, info.st_ino});
+                pf::HeldFd opened(pf::OpenInFolder(folder, name, O_PATH | O_DIRECTORY));
+                struct stat was;
+                if (opened.isOpen() && ::fstat(opened.get(), &was) == 0 && pf::SameFile(was, info))
+                    left.push_back({std::move(opened), path + name + '/', info.st_uid});
+            } else if (below && S_ISREG(info.st_mode)) {
+                for (ClassFileNames &file : *files)
+                    if (pf::SameFile(info, file.info))
+                        file.others.append({path + name, owner, true});
+            }
+            return true;
+        });
+    };
+    look(top, QByteArray(), topInfo.st_uid, false);
+    while (!left.empty() && missing()) {
+        Below next = std::move(left.back());
+        left.pop_back();
+        look(next.fd.get(), next.path, next.owner, true);
+    }
+}
+
+} // namespace
+
 std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder)
 {
     std::vector<ClassFileNames> found;
@@ -388,7 +441,9 @@ std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder)
     for (ClassFileNames &file : found)
         for (const auto &[name, info] : named)
             if (pf::SameFile(info, file.info))
-                file.others.append(name);
+                file.others.append({name, folderInfo.st_uid, false});
+    if (!found.empty())
+        FindNamesBelow(folder, folderInfo, &found);
     found.erase(std::remove_if(found.begin(), found.end(),
                                [](const ClassFileNames &file) { return file.others.isEmpty(); }),
                 found.end());
@@ -402,45 +457,57 @@ QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t own
     if (files.empty())
         return QString();
     // Written from the names' own bytes, as the rm must find them.
-    const auto word = [&](const QByteArray &entry) {
-        QByteArray path = pf::NativePath(folderPath);
-        if (!path.endsWith('/'))
-            path += '/';
-        return pf::ShellWord(path + entry);
+    const auto path = [&](const QByteArray &entry) {
+        QByteArray whole = pf::NativePath(folderPath);
+        if (!whole.endsWith('/'))
+            whole += '/';
+        return whole + entry;
     };
+    const uid_t me = ::geteuid();
     QStringList said;
     QStringList removes;
+    QStringList theirs;
     for (const ClassFileNames &file : files) {
         QStringList others;
-        for (const QByteArray &name : file.others) {
-            others.append(word(name));
-            removes.append(QStringLiteral("rm -- ") + word(name));
+        for (const OtherName &other : file.others) {
+            const QString word = pf::ShellWord(path(other.path));
+            others.append(word);
+            // The folder's owner removes a name in the class folder; a name below it only where
+            // nobody else may change the way to the folder that holds it (the file is the
+            // class's to write). Any other name is its folder owner's, said in words: a name in
+            // a class folder is no command for any other account (root's would act on whatever
+            // is there by the time it runs).
+            if (owner == me &&
+                (!other.below ||
+                 PathPrintableFor(me, QFileInfo(pf::PathOfNative(path(other.path))).path())))
+                removes.append(QStringLiteral("rm -- ") + word);
+            else
+                theirs.append(QStringLiteral(" The account %1 removes %2, a name in a folder "
+                                             "of its own, by hand, which leaves the file at its "
+                                             "own name.")
+                                  .arg(pf::AccountName(other.holder), word));
         }
-        said.append(
-            QStringLiteral("%1 (%2) is the class's file at its own name, and is also at "
-                           "%3 in the class folder, a name someone gave it beside its "
-                           "own.")
-                .arg(word(file.name), Described(file.info), others.join(QStringLiteral(", "))));
+        said.append(QStringLiteral("%1 (%2) is the class's file at its own name, and is also at "
+                                   "%3 in the class folder, a name someone gave it beside its "
+                                   "own.")
+                        .arg(pf::ShellWord(path(file.name)), Described(file.info),
+                             others.join(QStringLiteral(", "))));
     }
-    const QString me = pf::AccountName(::geteuid());
     const QString stays = QStringLiteral(" The program refuses a file of several names, and a "
                                          "tool could take another name for the class's file: "
                                          "each file stays at its own name with all it holds, and "
                                          "nothing was changed.");
-    // Only the folder's owner may remove a name of the folder owner's file in it; a name in a
-    // class folder is no command for any other account (root's would act on whatever is there
-    // by the time it runs).
-    if (owner != ::geteuid())
-        return said.join(u' ') + stays +
-               QStringLiteral(" The account %1, who owns the folder, removes those other names "
-                              "alone, which leaves each file at its own name; then the account "
-                              "%2 runs this command again:\n\n    %3\n")
-                   .arg(pf::AccountName(owner), me, again);
-    return said.join(u' ') + stays +
+    const QString byThem = theirs.join(QString());
+    if (removes.isEmpty())
+        return said.join(u' ') + stays + byThem +
+               QStringLiteral(" Then the account %1 runs this command again:\n\n    %2\n")
+                   .arg(pf::AccountName(me), again);
+    return said.join(u' ') + stays + byThem +
            QStringLiteral(" The account %1 removes the other %2, which leaves each file and all "
                           "it holds at its own name, and runs this command again:\n\n    %3\n    "
                           "%4\n")
-               .arg(me, removes.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"),
+               .arg(pf::AccountName(me),
+                    removes.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"),
                     removes.join(QStringLiteral("\n    ")), again);
 }
 

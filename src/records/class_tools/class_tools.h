@@ -135,13 +135,20 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
 // name there (a student's `ln RECORDS.DAT Students.Dat`, `records.dat` or `x`), and those names:
 // which file is the class's is known by where it is, before any spelling of a name is chosen or
 // any file moved, and no tool puts it aside for a name someone gave it.
+struct OtherName {
+    QByteArray path; // from the class folder: a name in it, or in a folder below it (sub/x)
+    uid_t holder;    // whose the folder that holds the name is
+    bool below;      // in a folder below the class folder
+};
 struct ClassFileNames {
-    QByteArray name;          // its own name
-    QList<QByteArray> others; // its other names in the folder, none a class file's own
+    QByteArray name;         // its own name
+    QList<OtherName> others; // its other names found, none a class file's own
     struct stat info = {};
 };
 // Every such file of the open folder `folder`, looked at without following a link, however many
-// entries the folder holds.
+// entries the folder holds. Where a file's other names are not all in the folder, the folders
+// below it that this account may read (on its disk, never through a link) are looked through
+// too, until each name is found.
 std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder);
 // Why a tool changes nothing while a class file at its own name has other names in its folder
 // (open as `folder`, at `folderPath`, of the account `owner`), or empty where none has: each
