@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
+#include <memory>
+#include <set>
 #include <sys/stat.h>
 #include <utility>
 
@@ -376,26 +378,26 @@ void FindNamesBelow(int top, const struct stat &topInfo, std::vector<ClassFileNa
             return qint64(file.others.size()) + 1 < qint64(file.info.st_nlink);
         });
     };
+    // A folder still to look through, opened only when its turn comes (through the folder it
+    // was found in, which is held until then), so that a folder of many folders holds no
+    // descriptor for each.
     struct Below {
-        pf::HeldFd fd;
+        std::shared_ptr<pf::HeldFd> parent;
+        QByteArray name;
+        struct stat info;
         QByteArray path; // from the class folder, ending in '/'
-        uid_t owner;
     };
     std::vector<Below> left;
-    std::vector<std::pair<dev_t, ino_t>> seen{{topInfo.st_dev, topInfo.st_ino}};
-    const auto look = [&](int folder, const QByteArray &path, uid_t owner, bool below) {
-        pf::EachEntryIn(folder, [&](const QByteArray &name) {
+    std::set<std::pair<dev_t, ino_t>> seen{{topInfo.st_dev, topInfo.st_ino}};
+    const auto look = [&](const std::shared_ptr<pf::HeldFd> &folder, const QByteArray &path,
+                          uid_t owner, bool below) {
+        pf::EachEntryIn(folder->get(), [&](const QByteArray &name) {
             struct stat info;
-            if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            if (::fstatat(folder->get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
                 return true;
             if (S_ISDIR(info.st_mode) && info.st_dev == topInfo.st_dev &&
-                std::find(seen.begin(), seen.end(), std::pair{info.st_dev, info.st_ino}) ==
-                    seen.end()) {
-                seen.push_back({info.st_dev, info.st_ino});
-                pf::HeldFd opened(pf::OpenInFolder(folder, name, O_PATH | O_DIRECTORY));
-                struct stat was;
-                if (opened.isOpen() && ::fstat(opened.get(), &was) == 0 && pf::SameFile(was, info))
-                    left.push_back({std::move(opened), path + name + '/', info.st_uid});
+                seen.insert({info.st_dev, info.st_ino}).second) {
+                left.push_back({folder, name, info, path + name + '/'});
             } else if (below && S_ISREG(info.st_mode)) {
                 for (ClassFileNames &file : *files)
                     if (pf::SameFile(info, file.info))
@@ -404,11 +406,18 @@ void FindNamesBelow(int top, const struct stat &topInfo, std::vector<ClassFileNa
             return true;
         });
     };
-    look(top, QByteArray(), topInfo.st_uid, false);
+    const auto held = std::make_shared<pf::HeldFd>(::fcntl(top, F_DUPFD_CLOEXEC, 0));
+    if (!held->isOpen())
+        return;
+    look(held, QByteArray(), topInfo.st_uid, false);
     while (!left.empty() && missing()) {
-        Below next = std::move(left.back());
+        const Below next = std::move(left.back());
         left.pop_back();
-        look(next.fd.get(), next.path, next.owner, true);
+        const auto opened = std::make_shared<pf::HeldFd>(
+            pf::OpenInFolder(next.parent->get(), next.name, O_PATH | O_DIRECTORY));
+        struct stat was;
+        if (opened->isOpen() && ::fstat(opened->get(), &was) == 0 && pf::SameFile(was, next.info))
+            look(opened, next.path, next.info.st_uid, true);
     }
 }
 
