@@ -393,4 +393,15 @@ void Print(FILE *to, const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
 }
 
+QString SecondNameMendSaid()
+{
+    return QStringLiteral("the mend never reads a file with a second name: where its other names "
+                          "are in the class folder (or in a folder below it that the folder's "
+                          "owner may read), it leaves the file at its name with all it holds and "
+                          "says who removes those names; otherwise it puts the file aside unread, "
+                          "gives the class a new, empty file of the folder owner's that the class "
+                          "may write, and says how the records in the old one come back once it "
+                          "has one name");
+}
+
 } // namespace pf

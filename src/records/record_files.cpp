@@ -671,9 +671,8 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
     QString text = QStringLiteral("The file %1 %2.")
                        .arg(pf::ShownPath(path), facts.join(QStringLiteral(", ")));
     if (secondName)
-        text += QStringLiteral(" A file with a second name may be another class's and is never "
-                               "read: the mend puts it aside unread, and says how its records "
-                               "come back once it has one name.");
+        text += QStringLiteral(" A file with a second name may be another class's: %1.")
+                    .arg(pf::SecondNameMendSaid());
     else if (unreadable)
         text += QStringLiteral(" The account %1 cannot read it: the mend puts it aside unread, "
                                "and only its owner %2 can let its records be read.")

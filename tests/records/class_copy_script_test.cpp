@@ -9,6 +9,7 @@
 #include "named_class_tool.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
+#include "platform/message_words.h"
 #include "platform/test_hooks.h"
 #include "support/test_paths.h"
 
@@ -961,9 +962,8 @@ TEST_F(ClassCopyScriptTest,
         << twoNames.errors.toStdString();
     EXPECT_TRUE(twoNames.errors.contains(
         QStringLiteral("None of its records were copied, and the class's programs refuse it. The "
-                       "account 4711 runs the mend, which puts it aside unread and says how its "
-                       "records come back once it has one name: %1.")
-            .arg(class_tools::MendRecordsCommand(tool, folder_.path()))))
+                       "account 4711 runs the mend (%1), and %2.")
+            .arg(class_tools::MendRecordsCommand(tool, folder_.path()), pf::SecondNameMendSaid())))
         << twoNames.errors.toStdString();
     EXPECT_NE(ReadHome(QStringLiteral("class-12/RECORDS.DAT")), "K612010102050254005003004");
 }

@@ -19,6 +19,7 @@
 #include "support/settings_file.h"
 
 #include "platform/file_replace.h"
+#include "platform/message_words.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
 #include "platform/test_hooks.h"
@@ -1234,9 +1235,7 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
         EXPECT_FALSE(run.errors.contains(QStringLiteral("chown"))) << run.errors.toStdString();
         // What the mend keeps is said as it is: of a file it never reads, nothing.
         if (QString::fromLatin1(c.said).contains(QStringLiteral("2 names")))
-            EXPECT_TRUE(run.errors.contains(QStringLiteral("never reads a file with a second "
-                                                           "name: it puts the file aside unread")))
-                << run.errors.toStdString();
+            EXPECT_TRUE(run.errors.contains(pf::SecondNameMendSaid())) << run.errors.toStdString();
         EXPECT_FALSE(run.errors.contains(QStringLiteral("every record it can read")))
             << run.errors.toStdString();
         const QString open = *c.ownersCommand

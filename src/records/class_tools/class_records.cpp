@@ -7,6 +7,7 @@
 #include "platform/file_kind.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
+#include "platform/message_words.h"
 #include "platform/process.h"
 #include "records/class_tools/held_records.h"
 #include "records/class_tools/test_hooks.h"
@@ -46,10 +47,7 @@ QString ClassFilesRun::recordsMend(const QByteArray &name, const struct stat &in
     // folder's owner cannot read, is put aside unread, and none of its records is kept.
     const QString keeps =
         S_ISREG(info.st_mode) && pf::HasSecondName(info)
-            ? QStringLiteral("which never reads a file with a second name: it puts the file "
-                             "aside unread, gives the class a new, empty file of the folder "
-                             "owner's that the class may write, and says how the records in the "
-                             "old one come back once it has one name")
+            ? QStringLiteral("and %1").arg(pf::SecondNameMendSaid())
         : unreadable ? QStringLiteral("which puts the file aside unread and gives the class a "
                                       "new file of the folder owner's that the class may write, "
                                       "holding no record of the old one until that file can be "

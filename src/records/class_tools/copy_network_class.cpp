@@ -20,6 +20,7 @@
 #include "platform/file_kind.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
+#include "platform/message_words.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
 #include "records/class_tools/class_tools.h"
@@ -762,12 +763,11 @@ void NoteRecordsOwner(const ClassFolder &folder, const ClassFile &records, QStri
         notes->append(
             QStringLiteral("%1 (the account %2's) is not read: %3. None of its "
                            "records were copied, and the class's programs refuse "
-                           "it. The account %4 runs the mend, which puts it aside "
-                           "unread and says how its records come back once it has "
-                           "one name: %5.")
+                           "it. The account %4 runs the mend (%5), and %6.")
                 .arg(pf::ShellWord(records.path), pf::AccountName(records.info.st_uid),
                      pf::SecondNameReason(records.info), pf::AccountName(folder.info.st_uid),
-                     CommandFor(folder.info.st_uid, folder.path, "mend-records", {folder.path})));
+                     CommandFor(folder.info.st_uid, folder.path, "mend-records", {folder.path}),
+                     pf::SecondNameMendSaid()));
     else if (others)
         notes->append(
             QStringLiteral("%1 is the account %2's, not the class folder owner's, "
