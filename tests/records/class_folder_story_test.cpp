@@ -439,7 +439,8 @@ class Story
         }
     }
 
-    // A student's ln, ln -s, cp, mv, rm or chmod at the names the tools use or print.
+    // A student's ln, ln -s, cp, mv, rm or chmod at the names the tools use or print, or an ln
+    // into a folder of the student's own below the class folder.
     void studentPlays()
     {
         const Account &student = pick(2) ? kAnn : kBen;
@@ -449,10 +450,16 @@ class Story
                                           : pf::ShellWord(names[int(pick(quint32(names.size())))]);
         const QString to = pf::ShellWord(names[int(pick(quint32(names.size())))]);
         const QString commands[] = {
-            QStringLiteral("ln %1 %2").arg(from, to), QStringLiteral("ln -s %1 %2").arg(from, to),
-            QStringLiteral("cp %1 %2").arg(from, to), QStringLiteral("cp RECORDS.DAT %1").arg(to),
-            QStringLiteral("mv %1 %2").arg(from, to), QStringLiteral("rm -f %1").arg(to),
-            QStringLiteral("chmod 600 %1").arg(to),   QStringLiteral("chmod 666 %1").arg(to),
+            QStringLiteral("ln %1 %2").arg(from, to),
+            QStringLiteral("ln -s %1 %2").arg(from, to),
+            QStringLiteral("cp %1 %2").arg(from, to),
+            QStringLiteral("cp RECORDS.DAT %1").arg(to),
+            QStringLiteral("mv %1 %2").arg(from, to),
+            QStringLiteral("rm -f %1").arg(to),
+            QStringLiteral("chmod 600 %1").arg(to),
+            QStringLiteral("chmod 666 %1").arg(to),
+            QStringLiteral("mkdir -p below-%1 && ln %2 below-%1/x")
+                .arg(QString::number(student.uid), from),
         };
         const QString command = pickOf(commands);
         // A step that would destroy records stays out: a cp, mv or rm onto a name where a file
@@ -596,14 +603,28 @@ class Story
     }
 
     // The commands a message gives (its indented lines), each with the account the text before
-    // it addresses: the last account or root it names.
+    // it addresses: the last account or root it names. A name the words give a student to
+    // remove by hand (one in a folder of the student's own) is removed so, as its rm.
     void collect(const QString &said)
     {
         static const QRegularExpression runner(
             QStringLiteral("\\b(61601|61602|61603)\\b|\\broot\\b"));
+        static const QRegularExpression byHand(
+            QStringLiteral("The account (61602|61603) removes ('[^']*'|\\S+), a name in a folder "
+                           "of its own, by hand"));
         QString before;
         for (const QString &line : said.split(u'\n')) {
             if (!line.startsWith(QStringLiteral("    ")) || line.trimmed().isEmpty()) {
+                for (auto it = byHand.globalMatch(line); it.hasNext();) {
+                    const QRegularExpressionMatch words = it.next();
+                    const Printed removal{QStringLiteral("rm -- ") + words.captured(2),
+                                          words.captured(1) == QLatin1String("61602") ? kAnn : kBen,
+                                          words.captured(1)};
+                    if (std::none_of(printed_.begin(), printed_.end(), [&](const Printed &p) {
+                            return p.command == removal.command;
+                        }))
+                        printed_.append(removal);
+                }
                 before += line + u'\n';
                 continue;
             }
