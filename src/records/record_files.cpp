@@ -671,7 +671,7 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
     QString text = QStringLiteral("The file %1 %2.")
                        .arg(pf::ShownPath(path), facts.join(QStringLiteral(", ")));
     if (secondName)
-        text += QStringLiteral(" A file with a second name may be another class's: %1.")
+        text += QStringLiteral(" A file with a second name may be another class's, and %1.")
                     .arg(pf::SecondNameMendSaid());
     else if (unreadable)
         text += QStringLiteral(" The account %1 cannot read it: the mend puts it aside unread, "

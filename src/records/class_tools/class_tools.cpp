@@ -406,6 +406,9 @@ void FindNamesBelow(int top, const struct stat &topInfo, std::vector<ClassFileNa
             return true;
         });
     };
+    // Most often every name was found in the class folder: nothing more is looked at.
+    if (!missing())
+        return;
     const auto held = std::make_shared<pf::HeldFd>(::fcntl(top, F_DUPFD_CLOEXEC, 0));
     if (!held->isOpen())
         return;

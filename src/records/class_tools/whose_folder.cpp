@@ -663,6 +663,23 @@ QString WrongFolder(FolderUse use, const QString &path, const CommandForOwner &c
     return WrongWalkedFolder(use, WalkToFolder(path), path, command, what);
 }
 
+namespace
+{
+
+// `judged`, reached through another account's link where the walk stopped (`way`): that link,
+// and whose it is.
+JudgedFolder ThroughTheLink(JudgedFolder judged, const pf::WalkedWay &way)
+{
+    judged.link = way.path;
+    // Looked at by its name only to say whose it is.
+    struct stat link;
+    judged.linkOwner =
+        ::lstat(pf::NativePath(way.path).constData(), &link) == 0 ? link.st_uid : pf::kNoOtherOwner;
+    return judged;
+}
+
+} // namespace
+
 JudgedFolder JudgeFolder(const QString &given)
 {
     JudgedFolder judged;
@@ -688,12 +705,7 @@ JudgedFolder JudgeFolder(const QString &given)
     if (path == whole)
         return judged;
     judged.path = path;
-    judged.link = way.path;
-    // Looked at by its name only to say whose it is.
-    struct stat link;
-    judged.linkOwner =
-        ::lstat(pf::NativePath(way.path).constData(), &link) == 0 ? link.st_uid : pf::kNoOtherOwner;
-    return judged;
+    return ThroughTheLink(judged, way);
 }
 
 JudgedFolder JudgeFile(const QString &given, pf::TrustedPath *walk)
@@ -714,12 +726,7 @@ JudgedFolder JudgeFile(const QString &given, pf::TrustedPath *walk)
     judged.path = QDir::cleanPath(real + u'/' + pf::PathOfNative(walk->name));
     if (!way.stopped || judged.path == whole)
         return judged;
-    judged.link = way.path;
-    // Looked at by its name only to say whose it is.
-    struct stat link;
-    judged.linkOwner =
-        ::lstat(pf::NativePath(way.path).constData(), &link) == 0 ? link.st_uid : pf::kNoOtherOwner;
-    return judged;
+    return ThroughTheLink(judged, way);
 }
 
 QString ThroughLinkWords(const JudgedFolder &judged, const QString &given, const char *what)
