@@ -1,10 +1,11 @@
-// What a student can do to a class's files by naming them, and what the teacher's tools then
-// print: a second name a student gives a class file in its folder (`ln RECORDS.DAT Students.Dat`,
-// a spelling of another class file's name, `ln RECORDS.DAT records.dat`, one of its own, or any
-// other name) leaves the file at its own name with its records, and the teacher is given the rm of
-// the student's name; and a student's link to a classmate's private file is no way to open that
-// file to the class. Every command printed is pasted by the account it addresses, in bash and dash,
-// and the files are checked by inode and content.
+// What a student could do to a class's files by naming them before the class folder was closed,
+// and what the teacher's tools then print: a second name a student gave a class file in its folder
+// (`ln RECORDS.DAT Students.Dat`, a spelling of another class file's name, `ln RECORDS.DAT
+// records.dat`, one of its own, or any other name) or below it holds no save of the class past the
+// teacher's next mend, which carries every record into the class's file at its name and gives the
+// teacher the rm of the student's name; and a student's link to a classmate's private file is no
+// way to open that file to the class. Every command printed is pasted by the account it
+// addresses, in bash and dash, and the files are checked by inode and content.
 
 #include "class_tool_commands.h"
 #include "given_commands.h"
@@ -14,6 +15,8 @@
 #include "platform/message_words.h"
 #include "records/class_tools/mend_skeleton.h"
 #include "records/class_tools/program_entries.h"
+#include "records/record_files.h"
+#include "records/records_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,7 +81,7 @@ class NamesAStudentGivesTest : public ::testing::Test
         QDir(net()).removeRecursively();
         QDir(one()).removeRecursively();
         QDir(home() + QStringLiteral("/copy")).removeRecursively();
-        MakeFolder(net(), kTeacher.uid, kClass, 03770);
+        MakeFolder(net(), kTeacher.uid, kClass, 02750);
         MakeFolder(program(), kTeacher.uid, kTeacher.gid, 0755);
         PutProgramIn(program(), kTeacher.uid, kTeacher.gid);
         const Ran lists = run(
@@ -89,7 +92,7 @@ class NamesAStudentGivesTest : public ::testing::Test
         // make-files made an empty one: the class has saved since.
         QFile::remove(net() + QStringLiteral("/RECORDS.DAT"));
         PutFile(net() + QStringLiteral("/RECORDS.DAT"), Records(50, 7), kTeacher.uid, kClass, 0660);
-        MakeFolder(one(), kTeacher.uid, kClass, 03770);
+        MakeFolder(one(), kTeacher.uid, kClass, 02750);
         PutProgramIn(one(), kTeacher.uid, kTeacher.gid);
         PutFile(one() + QStringLiteral("/STUDENTS.DAT"),
                 RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2), kTeacher.uid, kClass,
@@ -106,6 +109,18 @@ class NamesAStudentGivesTest : public ::testing::Test
         for (const QString &word : words)
             command += u' ' + pf::ShellWord(word);
         return command;
+    }
+
+    // What a student typed into `shell` in a class folder before it was closed: the folder the
+    // class wrote then (an old class folder, 3770), closed again (2750) once the command ran.
+    Ran before(const QString &folder, const QString &shell, const QString &command,
+               const Account &account) const
+    {
+        const QByteArray native = QFile::encodeName(folder);
+        if (::chmod(native.constData(), 03770) != 0)
+            return Ran{};
+        const Ran ran = run(shell, command, account);
+        return ::chmod(native.constData(), 02750) == 0 ? ran : Ran{};
     }
 
     // A command as the account types it into `shell`, with the teacher's HOME for the teacher.
@@ -134,102 +149,155 @@ class NamesAStudentGivesTest : public ::testing::Test
     QTemporaryDir base_;
 };
 
-// A student gives the class's RECORDS.DAT a second name in the class folder, a spelling of another
-// class file's name or of its own, or any other name. Each tool that reads the folder stays off the
-// class's files: it names the student's name, gives the teacher its rm and the tool again, and
-// pasted as printed (bash and dash) every class file is where it was, the same file with the same
-// bytes, and the second name is gone; no printed command moves a class file.
-TEST_F(NamesAStudentGivesTest, AStudentsSecondNameForAClassFileLeavesItAtItsName)
+// A student gave the class's RECORDS.DAT a second name in the class folder before it was closed, a
+// spelling of another class file's name or of its own, or any other name: the program refuses a
+// file of several names, and the class saves to it no longer than the teacher's next mend. The
+// mend reads it without changing it, carries every record into the class's file at its name, and
+// gives the teacher the rm of the student's name (a spelling of its own name: that rm first, and
+// the mend again); pasted as printed (bash and dash), every record is in the class's file, of one
+// name, the student's name is gone, the list is as it was, and a classmate's save lands.
+TEST_F(NamesAStudentGivesTest, AStudentsSecondNameForAClassFileHoldsNoSavePastTheNextMend)
 {
-    const struct {
-        const char *what;
-        QString folder; // where the student's name is
-        QStringList command;
-    } tools[] = {
-        {"mend-records", net(), {QStringLiteral("mend-records"), net()}},
-        {"mend-list", one(), {QStringLiteral("mend-list"), one()}},
-        {"make-files",
-         net(),
-         {QStringLiteral("make-files"), home() + QStringLiteral("/class-list.txt"), net()}},
-        {"copy", net(), {QStringLiteral("copy"), net(), QStringLiteral("7"), home() + "/copy"}},
-        {"move-class",
-         one(),
-         {QStringLiteral("move-class"), one(), QStringLiteral("8"), QStringLiteral("60"),
-          QStringLiteral("Geometry"), net()}},
-    };
-    for (const auto &t : tools) {
+    for (const QString folder : {net(), one()}) {
         for (const char *second : {"Students.Dat", "records.dat", "x"}) {
             for (const QString &shell :
                  {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
-                SCOPED_TRACE(std::string(t.what) + ", " + second + ", " + shell.toStdString());
+                SCOPED_TRACE(folder.toStdString() + ", " + second + ", " + shell.toStdString());
                 makeClasses();
-                const QString records = t.folder + QStringLiteral("/RECORDS.DAT");
-                const QString list = t.folder == one() ? one() + QStringLiteral("/STUDENTS.DAT")
-                                                       : net() + QStringLiteral("/students.dat");
-                const QString name = t.folder + u'/' + QLatin1String(second);
-                const Ran linked = run(
-                    shell,
+                const QString records = folder + QStringLiteral("/RECORDS.DAT");
+                const QString list = folder == one() ? one() + QStringLiteral("/STUDENTS.DAT")
+                                                     : net() + QStringLiteral("/students.dat");
+                const QString name = folder + u'/' + QLatin1String(second);
+                const Ran linked = before(
+                    folder, shell,
                     QStringLiteral("ln -- %1 %2").arg(pf::ShellWord(records), pf::ShellWord(name)),
                     kStudent);
                 ASSERT_EQ(linked.status, 0) << linked.output.toStdString();
-                const Kept recordsWere = KeptAt(records);
+                const QByteArray recordsWere = KeptAt(records).bytes;
                 const Kept listWas = KeptAt(list);
-
-                const QStringList words = t.command.mid(1);
-                const Ran ran = run(shell, tool(t.command.front(), words), kTeacher);
-                const QString said = ran.output;
-                // Nothing was changed, and the student's name is the one the teacher removes.
-                EXPECT_EQ(ran.status, 1) << said.toStdString();
-                EXPECT_EQ(KeptAt(records).inode, recordsWere.inode) << said.toStdString();
-                EXPECT_TRUE(said.contains(QStringLiteral("rm -- ") + pf::ShellWord(name)))
-                    << said.toStdString();
-                for (const Given &given :
-                     GivenWithRunners(said, {kTeacher, kStudent, kClassmate}, kTeacher)) {
-                    EXPECT_FALSE(given.command.startsWith(QStringLiteral("mv")))
-                        << given.command.toStdString();
-                    EXPECT_FALSE(given.command.startsWith(QStringLiteral("rm")) &&
-                                 given.command != QStringLiteral("rm -- ") + pf::ShellWord(name))
-                        << given.command.toStdString();
+                const QString mend = tool(QStringLiteral("mend-records"), {folder});
+                // The mend, and once more as its message asks where it stopped first.
+                for (int round = 0; round < 2; ++round) {
+                    const Ran ran = run(shell, mend, kTeacher);
+                    for (const Given &given :
+                         GivenWithRunners(ran.output, {kTeacher, kStudent, kClassmate}, kTeacher)) {
+                        EXPECT_FALSE(given.command.startsWith(QStringLiteral("mv")))
+                            << given.command.toStdString();
+                        EXPECT_FALSE(given.command.startsWith(QStringLiteral("rm")) &&
+                                     given.command !=
+                                         QStringLiteral("rm -- ") + pf::ShellWord(name))
+                            << given.command.toStdString();
+                    }
+                    pasteAll(shell, ran.output);
                 }
-                pasteAll(shell, said);
-
-                // The class's records and list are where they were, whole, of one name each.
-                Kept recordsAre = recordsWere;
-                recordsAre.names = 1;
-                EXPECT_EQ(KeptAt(records), recordsAre) << said.toStdString();
-                EXPECT_EQ(KeptAt(name).inode, 0u) << said.toStdString();
-                // make-files writes the lists anew; every other tool leaves the list as it was.
-                if (t.command.front() != QStringLiteral("make-files"))
-                    EXPECT_EQ(KeptAt(list), listWas) << said.toStdString();
-                else
-                    EXPECT_NE(KeptAt(list).inode, 0u) << said.toStdString();
+                const Kept recordsAre = KeptAt(records);
+                EXPECT_EQ(recordsAre.bytes, recordsWere);
+                EXPECT_EQ(recordsAre.names, 1u);
+                EXPECT_EQ(KeptAt(name).inode, 0u);
+                EXPECT_EQ(KeptAt(list), listWas);
+                const ChildReport saved = RunInChild(
+                    [&] {
+                        gDataPath = folder + u'/';
+                        return AppendRecord(QStringLiteral("K607090102050254005003004"));
+                    },
+                    kClassmate);
+                EXPECT_TRUE(saved.output.endsWith(QStringLiteral("result:done\n")))
+                    << saved.output.toStdString();
             }
         }
     }
 }
 
-// A second name for the class's RECORDS.DAT in a folder below the class folder: in a student's
-// own folder there, the mend changes nothing and names the student, who removes it (no path below
-// the student's folder is printed for anyone); in the teacher's own folder, the teacher is given
-// its rm, but where the class may write in that folder (and so put another file at the name
-// before the rm runs) the teacher is told in words. In a folder the teacher may not read, the name
-// is not found, and the mend puts the file aside unread with its take-in, as for a name outside
-// the class folder. Whichever it is, once the name is gone the printed commands, pasted by their
-// addressees, leave the records whole in RECORDS.DAT, under one name.
-TEST_F(NamesAStudentGivesTest, ASecondNameBelowTheClassFolderIsFoundAndNamedForItsOwner)
+// A student gave the class's RECORDS.DAT a second name at ERASED.DAT, a class file's name a
+// network class folder never holds, before the folder was closed. A file of several names is
+// never taken for what the teacher erased, under any of its names: a take-in of the teacher's
+// backup is no erase; make-files --drop, which cannot read RECORDS.DAT then, drops none of the
+// students it holds records of; and the mend carries every record into the class's file, giving
+// the teacher the rm of ERASED.DAT, whose records are in RECORDS.DAT. Pasted in bash and dash,
+// each record is in RECORDS.DAT once, under its own student, and nothing counts as erased.
+TEST_F(NamesAStudentGivesTest, AStudentsSecondNameAtErasedDatNeverCountsAsErased)
+{
+    for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+        SCOPED_TRACE(shell.toStdString());
+        makeClasses();
+        const QString records = net() + QStringLiteral("/RECORDS.DAT");
+        const QString erased = net() + QStringLiteral("/ERASED.DAT");
+        const QByteArray saved = Records(50, 7);
+        // The teacher's own backup copy, of one name, in the class folder.
+        PutFile(net() + QStringLiteral("/RECORDS.BACKUP"), saved, kTeacher.uid, kClass, 0640);
+        ASSERT_EQ(
+            before(net(), shell,
+                   QStringLiteral("cd %1 && ln RECORDS.DAT ERASED.DAT").arg(pf::ShellWord(net())),
+                   kStudent)
+                .status,
+            0);
+
+        // A plain list that leaves out student 51, who has records: --drop drops nobody while
+        // RECORDS.DAT cannot be read, and nothing is written.
+        const QString shortList = home() + QStringLiteral("/short-list.txt");
+        QByteArray list = "class 7 70 Algebra\n";
+        for (int student = 2; student <= 50; ++student)
+            list += "student " + QByteArray::number(student) + " - Pupil " +
+                    QByteArray::number(student) + "\n";
+        QFile::remove(shortList);
+        PutFile(shortList, list, kTeacher.uid, kTeacher.gid, 0644);
+        const Kept studentsWere = KeptAt(net() + QStringLiteral("/students.dat"));
+        const Ran dropped = run(
+            shell, tool(QStringLiteral("make-files"), {QStringLiteral("--drop"), shortList, net()}),
+            kTeacher);
+        EXPECT_EQ(dropped.status, 1) << dropped.output.toStdString();
+        EXPECT_TRUE(dropped.output.contains(QStringLiteral("could not be read")))
+            << dropped.output.toStdString();
+        EXPECT_TRUE(dropped.output.contains(QStringLiteral("student 51 - Pupil 51")))
+            << dropped.output.toStdString();
+        EXPECT_EQ(KeptAt(net() + QStringLiteral("/students.dat")), studentsWere);
+
+        // The mend, its commands pasted as printed, and once more.
+        for (int round = 0; round < 2; ++round) {
+            const Ran mended = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
+            EXPECT_EQ(mended.status, 0) << mended.output.toStdString();
+            EXPECT_FALSE(mended.output.contains(QStringLiteral("erased by the teacher")))
+                << mended.output.toStdString();
+            for (const Given &given :
+                 GivenWithRunners(mended.output, {kTeacher, kStudent, kClassmate}, kTeacher))
+                EXPECT_FALSE(given.command.startsWith(QStringLiteral("rm")) &&
+                             given.command != QStringLiteral("rm -- ") + pf::ShellWord(erased))
+                    << given.command.toStdString();
+            pasteAll(shell, mended.output);
+        }
+        EXPECT_FALSE(QFileInfo::exists(erased));
+        const Kept recordsAre = KeptAt(records);
+        EXPECT_EQ(recordsAre.bytes, saved);
+        EXPECT_EQ(recordsAre.names, 1u);
+
+        // The backup's take-in finds nothing lacking, and nothing erased.
+        const Ran took =
+            run(shell,
+                tool(QStringLiteral("mend-records"),
+                     {net(), QStringLiteral("--take-in"), QStringLiteral("RECORDS.BACKUP")}),
+                kTeacher);
+        EXPECT_EQ(took.status, 0) << took.output.toStdString();
+        EXPECT_FALSE(took.output.contains(QStringLiteral("erased"))) << took.output.toStdString();
+        EXPECT_EQ(KeptAt(records).bytes, saved);
+    }
+}
+
+// A second name for the class's RECORDS.DAT in a folder below the class folder (a student's, from
+// before the folder was closed, that the teacher may read or not; one of the teacher's own): the
+// mend looks for no name below the class folder, and needs none: it reads the class's file as it
+// stands, carries every record into a new file at its name, says that the other name keeps the
+// old file for whoever holds it (with the find that looks for it), and the class saves to one
+// name again. The name below is the old file's still, and none of the class's saves go there.
+TEST_F(NamesAStudentGivesTest, ASecondNameBelowTheClassFolderHoldsNoSaveOfTheClass)
 {
     const struct {
         const char *what;
         const Account &owner; // whose folder holds the second name
         mode_t mode;
-        const Account &linker; // who gave the name
-        bool found;
-        bool rmPrinted;
     } cases[] = {
-        {"a student's folder the teacher may read", kStudent, 02775, kStudent, true, false},
-        {"a folder of the teacher's own", kTeacher, 0700, kTeacher, true, true},
-        {"a folder of the teacher's the class may write", kTeacher, 02770, kStudent, true, false},
-        {"a student's folder the teacher may not read", kStudent, 0700, kStudent, false, false},
+        {"a student's folder the teacher may read", kStudent, 02775},
+        {"a folder of the teacher's own", kTeacher, 0700},
+        {"a student's folder the teacher may not read", kStudent, 0700},
     };
     for (const auto &c : cases) {
         for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
@@ -242,50 +310,34 @@ TEST_F(NamesAStudentGivesTest, ASecondNameBelowTheClassFolderIsFoundAndNamedForI
             const Ran linked =
                 run(shell,
                     QStringLiteral("ln -- %1 %2").arg(pf::ShellWord(records), pf::ShellWord(name)),
-                    c.linker);
+                    c.owner);
             ASSERT_EQ(linked.status, 0) << linked.output.toStdString();
-            const Kept recordsWere = KeptAt(records);
+            const QByteArray recordsWere = KeptAt(records).bytes;
 
             const Ran ran = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
             const QString said = ran.output;
-            EXPECT_EQ(ran.status, c.found ? 1 : 0) << said.toStdString();
-            EXPECT_EQ(KeptAt(records) == recordsWere, c.found) << said.toStdString();
-            if (c.found) {
-                EXPECT_TRUE(said.contains(pf::ShellWord(name))) << said.toStdString();
-                EXPECT_EQ(said.contains(QStringLiteral("rm -- ") + pf::ShellWord(name)),
-                          c.rmPrinted)
-                    << said.toStdString();
-                EXPECT_TRUE(c.rmPrinted || said.contains(QStringLiteral("The account %1 removes %2")
-                                                             .arg(pf::AccountName(c.owner.uid),
-                                                                  pf::ShellWord(name))))
-                    << said.toStdString();
-            } else {
-                EXPECT_TRUE(said.contains(QStringLiteral("--take-in"))) << said.toStdString();
-            }
-            // The folder's owner removes the name by hand where the words say so; then every
-            // command given.
-            if (!c.rmPrinted)
-                ASSERT_EQ(
-                    run(shell, QStringLiteral("rm -- ") + pf::ShellWord(name), c.owner).status, 0);
+            EXPECT_EQ(ran.status, 0) << said.toStdString();
+            EXPECT_TRUE(
+                said.contains(QStringLiteral("Every record it holds is in RECORDS.DAT now")))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("-xdev -samefile"))) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("rm -- "))) << said.toStdString();
             pasteAll(shell, said);
-            Kept recordsAre = recordsWere;
-            recordsAre.names = 1;
-            if (c.found) {
-                EXPECT_EQ(KeptAt(records), recordsAre) << said.toStdString();
-            } else {
-                EXPECT_EQ(KeptAt(records).bytes, recordsWere.bytes) << said.toStdString();
-                EXPECT_EQ(KeptAt(records).names, 1u) << said.toStdString();
-            }
-            EXPECT_EQ(KeptAt(name).inode, 0u) << said.toStdString();
+            const Kept recordsAre = KeptAt(records);
+            EXPECT_EQ(recordsAre.bytes, recordsWere) << said.toStdString();
+            EXPECT_EQ(recordsAre.names, 1u) << said.toStdString();
+            EXPECT_EQ(KeptAt(name).bytes, recordsWere) << said.toStdString();
+            EXPECT_NE(KeptAt(name).inode, recordsAre.inode) << said.toStdString();
         }
     }
 }
 
-// A student links the missing RECORDS.DAT to a classmate's file in a folder of the classmate's
-// below the class folder. The mend opens it only to judge it: a private file (0600) it could not
-// read, or one holding more than records, is named in words as one that may hold its owner's
-// records, never said to hold them, and nothing printed, pasted by its addressee, opens it to the
-// class or moves it; a file of records alone, that it read and judged, is its owner's to move in.
+// A student linked the missing RECORDS.DAT, before the class folder was closed, to a classmate's
+// file in a folder of the classmate's below it. The mend's look at the folder judges it: a private
+// file (0600) it may not read is named in words as one that may hold records the class lacks,
+// never said to hold them, and nothing printed, pasted by its addressee, opens it to the class or
+// moves it; a file it may read is given the teacher's take-in, which brings in its records alone
+// (never its notes) and leaves it where it is, as it was.
 TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedToTheClass)
 {
     const QByteArray notes = "my own notes, nobody else's\n";
@@ -294,11 +346,11 @@ TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedT
         const char *what;
         QByteArray bytes;
         mode_t mode;
-        bool comesIn; // read and judged records alone: its owner moves it in
+        bool comesIn; // this account may read it: its records come in by the take-in
     } cases[] = {
         {"private notes", notes, 0600, false},
         {"private records, which the mend could not read", records, 0600, false},
-        {"records with notes after them, which the class could read", records + notes, 0640, false},
+        {"records with notes after them, which the class could read", records + notes, 0640, true},
         {"records alone, which the class could read", records, 0640, true},
     };
     for (const auto &c : cases) {
@@ -310,10 +362,10 @@ TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedT
             const QString sub = net() + QStringLiteral("/sub");
             MakeFolder(sub, kClassmate.uid, kClass, 0755);
             PutFile(sub + QStringLiteral("/notes"), c.bytes, kClassmate.uid, kClass, c.mode);
-            const Ran linked =
-                run(shell,
-                    QStringLiteral("ln -s sub/notes %1").arg(pf::ShellWord(net() + "/RECORDS.DAT")),
-                    kStudent);
+            const Ran linked = before(
+                net(), shell,
+                QStringLiteral("ln -s sub/notes %1").arg(pf::ShellWord(net() + "/RECORDS.DAT")),
+                kStudent);
             ASSERT_EQ(linked.status, 0) << linked.output.toStdString();
             const Kept was = KeptAt(sub + QStringLiteral("/notes"));
 
@@ -323,9 +375,8 @@ TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedT
             EXPECT_TRUE(said.contains(pf::ShellWord(sub + QStringLiteral("/notes"))))
                 << said.toStdString();
             if (!c.comesIn) {
-                EXPECT_FALSE(said.contains(QStringLiteral("Its records come in")))
-                    << said.toStdString();
-                EXPECT_TRUE(said.contains(QStringLiteral("may hold its owner's records")))
+                EXPECT_FALSE(said.contains(QStringLiteral("--take-in"))) << said.toStdString();
+                EXPECT_TRUE(said.contains(QStringLiteral("may hold records RECORDS.DAT lacks")))
                     << said.toStdString();
                 for (const Given &given :
                      GivenWithRunners(said, {kTeacher, kStudent, kClassmate}, kTeacher))
@@ -337,8 +388,8 @@ TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedT
             pasteAll(shell, said);
             struct stat info;
             if (c.comesIn) {
-                EXPECT_EQ(KeptAt(sub + QStringLiteral("/notes")).inode, 0u) << said.toStdString();
-                EXPECT_TRUE(KeptAt(net() + QStringLiteral("/RECORDS.DAT")).bytes.contains(records))
+                EXPECT_EQ(KeptAt(sub + QStringLiteral("/notes")), was) << said.toStdString();
+                EXPECT_EQ(KeptAt(net() + QStringLiteral("/RECORDS.DAT")).bytes, records)
                     << said.toStdString();
                 continue;
             }
@@ -369,10 +420,10 @@ TEST_F(NamesAStudentGivesTest, AFileOfRootsBelowTheClassFolderIsNobodysToMoveIn)
     PutFile(program() + QStringLiteral("/RECORDS.BAK"), Records(4, 7), 0, 0, 0644);
     const QString pemberic = program() + QStringLiteral("/pemberic");
     const Kept was = KeptAt(pemberic);
-    ASSERT_EQ(run(QStringLiteral("/bin/sh"),
-                  QStringLiteral("ln -s Program/pemberic %1")
-                      .arg(pf::ShellWord(net() + QStringLiteral("/RECORDS.DAT"))),
-                  kStudent)
+    ASSERT_EQ(before(net(), QStringLiteral("/bin/sh"),
+                     QStringLiteral("ln -s Program/pemberic %1")
+                         .arg(pf::ShellWord(net() + QStringLiteral("/RECORDS.DAT"))),
+                     kStudent)
                   .status,
               0);
     for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
@@ -397,8 +448,7 @@ TEST_F(NamesAStudentGivesTest, AFileOfRootsBelowTheClassFolderIsNobodysToMoveIn)
                 ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
                 const int fd =
                     ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-                const class_tools::LinkLed link =
-                    class_tools::JudgeLinkLed(fd, QByteArray(led), 25, class_tools::RecordFault);
+                const class_tools::LinkLed link = class_tools::JudgeLinkLed(fd, QByteArray(led));
                 ::close(fd);
                 return link.kind == class_tools::LinkLed::Kind::Below;
             },

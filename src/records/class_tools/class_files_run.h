@@ -130,9 +130,6 @@ class ClassFilesRun
     // Why the folder owner's own run would refuse the walked folder, which WrongFolder judged
     // (`wrongFolder`), in words that give no command; empty where it takes it.
     QString ownersRunRefuses(const QString &wrongFolder) const;
-    // Why this run changes nothing while a class file of the folder has another name beside its
-    // own (ClassFileOtherNamesSaid), with this run's command to run again; empty where none has.
-    QString otherNamesRefusal() const;
     std::optional<int> refuseTheProgramsFolder();
     // The way on from a one-computer class the welcome box began in the program folder open as
     // `program` (at `programPath`) of this account's network class folder `classFolder`: its
@@ -191,7 +188,8 @@ class ClassFilesRun
     std::optional<int> appendRecords();
     // Refuses, changing nothing, where the plain list leaves out a class or student that the
     // old lists hold or that RECORDS.DAT holds records of, naming each with the lines that keep
-    // it; with drop_, what holds no records is dropped instead, and said.
+    // it; with drop_, what holds no records is dropped instead, and said, but only where
+    // RECORDS.DAT was read: what a file that could not be read holds is not known.
     std::optional<int> refuseWhatTheListDrops(const Old &classes, const Old &students,
                                               const ParsedList &parsed);
     // Moves the old list the swap put at `scratch` aside as its name `name` plus ".old-…",
@@ -216,6 +214,7 @@ class ClassFilesRun
     bool keepRecords_ = false;
     bool appended_ = false;  // the run added records, which a failure takes back
     QByteArray recordsHeld_; // the whole records RECORDS.DAT held when read (readRecords)
+    QString recordsUnread_;  // why RECORDS.DAT, there, could not be read as it is; else empty
     QByteArray toAdd_;       // the moved class's records it lacked
     qint64 alreadyHeld_ = 0; // the moved class's records it held already
     bool drop_ = false;

@@ -226,16 +226,6 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
         return Refuse(refused);
     const QString command = of.command(pf::ProgramFolder(), folderPath);
     const QByteArray name = takeIn ? pf::NativePath(arguments[2]) : QByteArray();
-    // A class file at its own name that has another name beside it stays there: the mend would
-    // otherwise put the class's file aside for that name and give the class an empty one. Said
-    // to the folder's owner only: any other account's run is refused for whose the folder is.
-    if (folderWalk.folder >= 0 && folderWalk.folderInfo.st_uid == ::geteuid())
-        if (const QString named = ClassFileOtherNamesSaid(
-                folderWalk.folder, folderPath, folderWalk.folderInfo.st_uid,
-                takeIn ? command + u' ' + QLatin1String(kTakeIn) + u' ' + pf::ShellWord(name)
-                       : command);
-            !named.isEmpty())
-            return Refuse(named);
     // A stop says what it left; what the folder then holds, the next mend finds and says.
     pf::SetStopAdvice(pf::NativePath(
         QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
@@ -255,12 +245,17 @@ QString MendAnotherFileCame(const QString &shown, const QString &me, const QStri
 QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkName,
                           const QByteArray &ownName, const QString &folderPath)
 {
-    if (!asideName.isEmpty() && !asideName.contains('/') && asideName != "." && asideName != ".." &&
-        asideName.compare(walkName, Qt::CaseInsensitive) != 0 &&
+    // A name in the class folder, or in a folder directly in it (a student's folder from before
+    // the class folder was closed): never a way out of the class folder, nor the class's file.
+    const QList<QByteArray> parts = asideName.split('/');
+    const bool plain = std::all_of(parts.begin(), parts.end(), [](const QByteArray &part) {
+        return !part.isEmpty() && part != "." && part != "..";
+    });
+    if (plain && parts.size() <= 2 && asideName.compare(walkName, Qt::CaseInsensitive) != 0 &&
         asideName.compare(ownName, Qt::CaseInsensitive) != 0)
         return QString();
-    return QStringLiteral("it is to be the name of a file in %1 other than %2. Nothing was "
-                          "changed.")
+    return QStringLiteral("it is to be the name of a file in %1 other than %2, or of a file in a "
+                          "folder directly in it. Nothing was changed.")
         .arg(pf::ShellWord(folderPath), QLatin1String(ownName));
 }
 
@@ -282,7 +277,8 @@ QString CloseToClassWrites(int folder, const QByteArray &aside, const struct sta
 
 QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct stat &info,
                            const QByteArray &aside, const QString &me, const QString &takeIn,
-                           const QString &fileName, const QString &held, const QString &bringIn)
+                           const QString &fileName, const QString &held, const QString &bringIn,
+                           bool allHeld)
 {
     // Written from the name's own bytes: a name that is not UTF-8 (a student's
     // ln RECORDS.DAT $'n\xff\xfe') decoded would print a stand-in character, and the rm would
@@ -306,6 +302,40 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
     });
     const int listError = errno;
     const QString asideWord = word(aside);
+    // Every record it holds is in the class's file: any of its other names here may go, a class
+    // file's own name too (the file is the class's old one, judged by what it holds, and another
+    // name would make it count for what it is not); a name elsewhere keeps the old file for
+    // whoever holds it.
+    if (allHeld) {
+        const QList<QByteArray> here = others + classNames;
+        QString text = QStringLiteral(" Every %1 it holds is in %2 now.")
+                           .arg(held.endsWith(u's') ? held.chopped(1) : held, fileName);
+        if (!here.isEmpty()) {
+            QStringList shown;
+            QStringList commands;
+            for (const QByteArray &name : here) {
+                shown.append(word(name));
+                commands.append(QStringLiteral("rm -- ") + word(name));
+            }
+            text += QStringLiteral(" Its other %1 in this folder: %2. The account %3 removes "
+                                   "%4, which leaves the old file under %5 alone:\n\n    %6\n")
+                        .arg(here.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"),
+                             shown.join(QStringLiteral(", ")), me,
+                             here.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                             asideWord, commands.join(QStringLiteral("\n    ")));
+        }
+        const qint64 elsewhere = qint64(info.st_nlink) - 1 - here.size();
+        if (elsewhere > 0)
+            text += QStringLiteral(" Its %1 elsewhere (a classmate's own, in a home on this disk, "
+                                   "say) keep the old file for whoever holds them; the account %2 "
+                                   "finds them, in each folder it may enter, with\n\n    find %3 "
+                                   "-xdev -samefile %4 2>/dev/null\n")
+                        .arg(CountOf(elsewhere, QStringLiteral("other name"),
+                                     QStringLiteral("other names")),
+                             me, pf::ShellWord(SearchTopFor(folder, folderPath, info.st_dev)),
+                             asideWord);
+        return text;
+    }
     if (!classNames.isEmpty()) {
         QStringList shown;
         for (const QByteArray &name : classNames)
@@ -792,34 +822,38 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                   : QStringLiteral("the account %1 takes in those %2 lacks, once:\n\n    %3\n")
                         .arg(words.me, words.fileName, takeIn);
     const auto unread = [](const QString &text) { return SweptSaid{text, false}; };
-    // A file of root's is judged by what it holds, as any other is: root's copy of a backup
-    // into the class folder holds the class's records, and is named no more once they are in.
-    if (pf::HasSecondName(info)) {
-        const QString lead =
-            QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard "
-                           "links): none of its %5 may be in %6.")
-                .arg(shown, Described(info), movedSaid, QString::number(qint64(info.st_nlink)),
-                     words.held, words.fileName);
-        if (atJournal)
-            return unread(lead + QStringLiteral(" To bring them in, ") + bring);
-        // One of the class's own files keeps its name: once its other names are gone, the mend
-        // again judges it by what it holds.
-        QString text =
-            lead + (settled.classFile
-                        ? MendOtherNamesSaid(folder, folderPath, info, kept, words.me,
-                                             words.command, words.fileName, words.held,
-                                             QStringLiteral("runs the mend again, which judges "
-                                                            "it by what it holds"))
-                        : MendOtherNamesSaid(folder, folderPath, info, kept, words.me, takeIn,
-                                             words.fileName, words.held,
-                                             QStringLiteral("takes in those of its %1 %2 lacks")
-                                                 .arg(words.held, words.fileName)));
+    // A file of several names is read, never changed, to be judged by what it holds; no take-in
+    // reads it (another name may be another class's), so what it holds that the class's file
+    // lacks comes in once it has one name. Its other names, where they are, come with it.
+    const bool several = pf::HasSecondName(info);
+    const auto namesSaid = [&] {
+        return settled.classFile
+                   ? MendOtherNamesSaid(folder, folderPath, info, kept, words.me, words.command,
+                                        words.fileName, words.held,
+                                        QStringLiteral("runs the mend again, which judges it by "
+                                                       "what it holds"))
+                   : MendOtherNamesSaid(folder, folderPath, info, kept, words.me, takeIn,
+                                        words.fileName, words.held,
+                                        QStringLiteral("takes in those of its %1 %2 lacks")
+                                            .arg(words.held, words.fileName));
+    };
+    const auto severalSaid = [&] {
+        QString text = QStringLiteral(" It has %1 names (hard links), and no take-in reads a file "
+                                      "of several names.")
+                           .arg(qint64(info.st_nlink)) +
+                       namesSaid();
         if (!settled.notClosed.isEmpty())
             text += QStringLiteral(" The class may still write %1: it could not be closed to the "
                                    "class (%2).")
                         .arg(shown, settled.notClosed);
-        return unread(text);
-    }
+        return text;
+    };
+    if (several && atJournal)
+        return unread(QStringLiteral(" %1 (%2)%3, at the name of the journal of %4, has %5 names "
+                                     "(hard links). To bring in what it holds, ")
+                          .arg(shown, Described(info), movedSaid, words.fileName,
+                               QString::number(qint64(info.st_nlink))) +
+                      bring);
     const qint64 cost = std::min<qint64>(info.st_size, pf::kMaxRecordFileBytes);
     if (cost > *budget)
         return unread(QStringLiteral(" %1 (%2) was not read: one mend reads at most %3 bytes of "
@@ -831,7 +865,14 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
     QString problem;
     struct stat seen;
     const pf::HeldFd opened(
-        pf::OpenOneNamed(folder, kept, info, O_RDONLY | O_NONBLOCK, &problem, &seen));
+        several ? pf::OpenWhatWasSeen(folder, kept, info, O_RDONLY | O_NONBLOCK, &problem, &seen)
+                : pf::OpenOneNamed(folder, kept, info, O_RDONLY | O_NONBLOCK, &problem, &seen));
+    if (!opened.isOpen() && several)
+        return unread(
+            QStringLiteral(" %1 (%2)%3 could not be read (%4), so it may hold %5 %6 "
+                           "lacks.")
+                .arg(shown, Described(info), movedSaid, problem, words.held, words.fileName) +
+            severalSaid());
     if (!opened.isOpen()) {
         // Root is given no command on a name in the class folder: it may be another name of any
         // file by the time root runs it. What root does is said in words.
@@ -843,6 +884,17 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                                "given to root for a file in the class folder). Once "
                                "root has, %6")
                     .arg(shown, Described(info), words.me, words.held, words.fileName, bring));
+        // Below the class folder, in its owner's folder, open-to-class (which opens a file of
+        // the class folder to its group) has nothing to act on: its owner decides in words.
+        if (errno == EACCES && kept.contains('/'))
+            return unread(
+                QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
+                               "it, so it may hold %4 %5 lacks. Its owner, the account "
+                               "%6, alone can let this account read it (the class's "
+                               "group reading it, in a folder it may enter); then the "
+                               "mend names it with its take-in where it holds what %5 "
+                               "lacks.")
+                    .arg(shown, Described(info), words.me, words.held, words.fileName, owner));
         if (errno == EACCES)
             return unread(QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
                                          "it, so it may hold %4 %5 lacks. Its owner, the account "
@@ -870,10 +922,11 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
         return {u' ' + none.left(1).toUpper() + none.mid(1)};
     }
     if (found.lacks.isEmpty() && found.more.isEmpty())
-        return {ErasedOnlySaid(folderPath, words, file, settled, shown, found)};
+        return {several ? QString()
+                        : ErasedOnlySaid(folderPath, words, file, settled, shown, found)};
     QString text =
-        QStringLiteral(" %1 (%2) holds %3.")
-            .arg(shown, Described(seen),
+        QStringLiteral(" %1 (%2)%3 holds %4.")
+            .arg(shown, Described(seen), movedSaid,
                  found.lacks.isEmpty()
                      ? QStringLiteral("nothing within the bound that %1 lacks").arg(words.fileName)
                      : QStringLiteral("%1 %2 lacks").arg(found.lacks, words.fileName));
@@ -882,6 +935,8 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
         text += QStringLiteral(" It also holds %1 the teacher erased, which no take-in brings "
                                "back.")
                     .arg(found.erased);
+    if (several)
+        return {text + severalSaid()};
     if (found.lacks.isEmpty() || found.noRoom)
         return {text};
     return {text + QStringLiteral(" Where they are the class's, ") + bring};
@@ -910,10 +965,18 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
     // The class's file, in whichever spelling: a file of several names that is also at the class's
     // name is the mend's to put aside, never one whose other names the sweep would have removed.
     std::vector<struct stat> classFiles;
+    // A folder another account made in the class folder (while the class could make names
+    // there): every regular file directly in it is judged as one of the class folder's, by its
+    // name from the class folder (`sub/x`), which its take-in reads; nothing in it is the class's
+    // file. Its own folders are not looked into: a take-in reads no deeper.
+    std::vector<QByteArray> othersFolders;
     const int looked = pf::EachEntryIn(folder, [&](const QByteArray &entry) {
         struct stat info;
-        if (::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode))
+        if (::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return true;
+        if (S_ISDIR(info.st_mode) && info.st_uid != folderInfo.st_uid && info.st_uid != 0)
+            othersFolders.push_back(entry);
+        if (!S_ISREG(info.st_mode))
             return true;
         if (entry.compare(words.name, Qt::CaseInsensitive) == 0) {
             classFiles.push_back(info);
@@ -939,6 +1002,38 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
         return true;
     });
     const int listError = errno;
+    // A folder of another account's this account may not look into may hold what the class lacks:
+    // said so, never taken for an empty one.
+    QStringList unlooked;
+    for (const QByteArray &below : othersFolders) {
+        const pf::HeldFd inside(
+            ::openat(folder, below.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat belowInfo;
+        if (!inside.isOpen()) {
+            if (::fstatat(folder, below.constData(), &belowInfo, AT_SYMLINK_NOFOLLOW) == 0)
+                unlooked.append(
+                    QStringLiteral(" %1 (%2, made in the class folder while others could make "
+                                   "names there) could not be looked into (%3), so files in it may "
+                                   "hold %4 %5 lacks. Its owner, the account %6, alone can let "
+                                   "this account look; then the mend names each, with its take-in.")
+                        .arg(pf::ShellWord(QDir(folderPath).filePath(pf::PathOfNative(below))),
+                             pf::DescribeWhatIsAt(belowInfo), SystemReason(errno), words.held,
+                             words.fileName, pf::AccountName(belowInfo.st_uid)));
+            continue;
+        }
+        pf::EachEntryIn(inside.get(), [&](const QByteArray &entry) {
+            struct stat info;
+            const QByteArray name = below + '/' + entry;
+            if (::fstatat(inside.get(), entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(info.st_mode) || info.st_size < recordLength ||
+                IsProgramAt(folder, name, info) ||
+                std::any_of(said.begin(), said.end(),
+                            [&](const struct stat &other) { return pf::SameFile(other, info); }))
+                return true;
+            found.push_back({info, {name}});
+            return true;
+        });
+    }
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&](const SweptFile &f) {
                                    return std::any_of(classFiles.begin(), classFiles.end(),
@@ -975,6 +1070,9 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
         if (!one.text.isEmpty())
             (one.judged ? holding : unread).append(one.text);
     }
+    unread += unlooked;
+    if (!unlooked.isEmpty() && judgedAll)
+        *judgedAll = false;
     const qsizetype namedHolding = std::min<qsizetype>(holding.size(), kMostSaid);
     const qsizetype namedUnread = std::min<qsizetype>(unread.size(), kMostSaid - namedHolding);
     QString text =
