@@ -134,33 +134,6 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                            const QString &fileName, const QString &held, const QString &bringIn,
                            bool allHeld = false);
 
-// A class file at its own name (IsClassFileOwnName) in a class folder that is also at another
-// name there (a student's `ln RECORDS.DAT Students.Dat`, `records.dat` or `x`), and those names:
-// which file is the class's is known by where it is, before any spelling of a name is chosen or
-// any file moved, and no tool puts it aside for a name someone gave it.
-struct OtherName {
-    QByteArray path; // from the class folder: a name in it, or in a folder below it (sub/x)
-    uid_t holder;    // whose the folder that holds the name is
-    bool below;      // in a folder below the class folder
-};
-struct ClassFileNames {
-    QByteArray name;         // its own name
-    QList<OtherName> others; // its other names found, none a class file's own
-    struct stat info = {};
-};
-// Every such file of the open folder `folder`, looked at without following a link, however many
-// entries the folder holds. Where a file's other names are not all in the folder, the folders
-// below it that this account may read (on its disk, never through a link) are looked through
-// too, until each name is found.
-std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder);
-// Why a tool changes nothing while a class file at its own name has other names in its folder
-// (open as `folder`, at `folderPath`, of the account `owner`), or empty where none has: each
-// stays at its own name with all it holds, and the folder's owner removes the other names (an rm
-// of those names alone), then this account runs `again`, its own command. The rm is printed only
-// for the folder's owner, who alone may remove them; to any other account it is said in words.
-QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t owner,
-                                const QString &again);
-
 // The command by which the owner of a file aside that `info` describes, `name` in the class
 // folder `folderPath`, lets this account read it: only its owner may, and it runs the tool's
 // open-to-class on it (CommandFor), which changes that file by its descriptor, so that nothing
