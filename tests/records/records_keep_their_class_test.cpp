@@ -511,16 +511,7 @@ class NamesKeepTheirRecordsTest : public RecordsKeepTheirClassTest
     {
         gversion = pf::kRecordModeNetwork;
         gDataPath = shared_.path() + u'/';
-        pf::test::ScriptedQuestions questions;
-        questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); })
-            .expectForm("frmNetworkLogin", [name](QDialog &form) {
-                auto &login = static_cast<FrmNetworkLogin &>(form);
-                Pick(login.lstClasses, "Period 3");
-                Pick(login.lstStudents, name);
-                login.cmdLogin->click();
-            });
-        RunLogin(pf::kRecordModeNetwork);
-        EXPECT_EQ(questions.unanswered(), 0) << name.toStdString();
+        LogInByName(name, pf::kRecordModeNetwork, QStringLiteral("Period 3"));
         return {gLessonStatus(1, 2), gLessonStatus(2, 3)};
     }
 };

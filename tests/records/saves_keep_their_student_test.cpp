@@ -35,21 +35,6 @@ const ActivityCounts kPractice{1, 2, 5, 4, 0};
 class SavesKeepTheirStudentTest : public LoginTest
 {
   protected:
-    // Logs in through the one computer's login, picking the name.
-    static void LogIn(const QString &name)
-    {
-        ScriptedQuestions questions;
-        questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); })
-            .expectForm("frmLogin", [name](QDialog &form) {
-                auto &login = static_cast<FrmLogin &>(form);
-                Pick(login.lstStudents, name);
-                login.cmdLogin->click();
-            });
-        gRecordKeepingEnabled = 1;
-        RunLogin(pf::kRecordModeSingleComputer);
-        EXPECT_EQ(questions.unanswered(), 0) << name.toStdString();
-    }
-
     // The teacher adds a student in Manage Student Names.
     static void Add(FrmStudents &manager, const QString &name)
     {
@@ -80,7 +65,7 @@ TEST_F(SavesKeepTheirStudentTest, AStudentRemovedWhileLoggedInSavesNothingUnderT
         WriteData("STUDENTS.DAT", RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2));
         WriteData("RECORDS.DAT", QByteArray());
         gSessionRecords.clear();
-        LogIn(QStringLiteral("Ben Ray"));
+        LogInByName(QStringLiteral("Ben Ray"));
         ASSERT_EQ(gStudentNum, 2);
 
         {
@@ -117,7 +102,7 @@ TEST_F(SavesKeepTheirStudentTest, AStudentRemovedWhileLoggedInSavesNothingUnderT
         EXPECT_EQ(questions.asked().size(), 1u);
         EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray());
 
-        LogIn(QStringLiteral("Eve Park"));
+        LogInByName(QStringLiteral("Eve Park"));
         EXPECT_EQ(gStudentNum, 2);
         EXPECT_TRUE(gRecordsFileUsable);
         EXPECT_EQ(gLessonStatus(1, 2), QString());
@@ -134,7 +119,7 @@ TEST_F(SavesKeepTheirStudentTest, AStudentRemovedWhileLoggedInSavesNothingUnderT
 TEST_F(SavesKeepTheirStudentTest, AStudentStillNamedSavesAsBefore)
 {
     WriteData("STUDENTS.DAT", RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2));
-    LogIn(QStringLiteral("Ben Ray"));
+    LogInByName(QStringLiteral("Ben Ray"));
     {
         auto manager = std::make_unique<FrmStudents>();
         Add(*manager, QStringLiteral("Eve Park"));
@@ -193,20 +178,7 @@ TEST_F(SavesKeepTheirStudentTest, ANewNetworkListThatNoLongerNamesTheStudentTake
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list);
         makeFiles("class 12 60 Period 3\nstudent 1 - Ann Lee\nstudent 2 - Ben Ray\n", "");
-        const auto logIn = [](const QString &name) {
-            ScriptedQuestions questions;
-            questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); })
-                .expectForm("frmNetworkLogin", [name](QDialog &form) {
-                    auto &login = static_cast<FrmNetworkLogin &>(form);
-                    Pick(login.lstClasses, "Period 3");
-                    Pick(login.lstStudents, name);
-                    login.cmdLogin->click();
-                });
-            gRecordKeepingEnabled = 1;
-            RunLogin(pf::kRecordModeNetwork);
-            EXPECT_EQ(questions.unanswered(), 0) << name.toStdString();
-        };
-        logIn(QStringLiteral("Ben Ray"));
+        LogInByName(QStringLiteral("Ben Ray"), pf::kRecordModeNetwork, QStringLiteral("Period 3"));
         ASSERT_EQ(gStudentNum, 2);
         makeFiles(c.list, c.options);
 
@@ -220,7 +192,7 @@ TEST_F(SavesKeepTheirStudentTest, ANewNetworkListThatNoLongerNamesTheStudentTake
         ASSERT_TRUE(records.open(QIODevice::ReadOnly));
         EXPECT_EQ(records.readAll(), QByteArray());
         if (c.eve) {
-            logIn(QLatin1String(c.eve));
+            LogInByName(QLatin1String(c.eve), pf::kRecordModeNetwork, QStringLiteral("Period 3"));
             EXPECT_EQ(gStudentNum, 2);
             EXPECT_EQ(gLessonStatus(1, 2), QString());
         }

@@ -65,15 +65,7 @@ TEST_F(StudentNumbersTest, ANewNameTakesTheLowestNumberThatHoldsNeitherANameNorR
     // The records stay as they were, the numbers' own.
     EXPECT_EQ(ReadData("RECORDS.DAT"), zoe + cy + zoe + other);
 
-    ScriptedQuestions questions;
-    questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); })
-        .expectForm("frmLogin", [](QDialog &form) {
-            auto &login = static_cast<FrmLogin &>(form);
-            Pick(login.lstStudents, "Ben Ray");
-            login.cmdLogin->click();
-        });
-    RunLogin(pf::kRecordModeSingleComputer);
-    EXPECT_EQ(questions.unanswered(), 0);
+    LogInByName(QStringLiteral("Ben Ray"));
     EXPECT_EQ(gStudentNum, 4);
     EXPECT_EQ(gLessonStatus(1, 2), QString());
 }
