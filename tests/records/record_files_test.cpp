@@ -499,6 +499,7 @@ TEST_F(RecordFilesTest, FailedEraseLeavesTheFileIntactAndSaysSo)
 
 TEST_F(RecordFilesTest, EraseRefreshesTheLoggedInStudentsStatus)
 {
+    gRecordKeepingEnabled = 1;
     gStudentNum = 3;
     WriteData("RECORDS.DAT", Record(99, 3, 2) + Record(99, 4, 3));
     gLessonStatus(1, 2) = QStringLiteral("W");
