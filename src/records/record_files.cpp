@@ -469,7 +469,7 @@ LoginCheck CheckLoginStillNamed()
 {
     LoginCheck check;
     // Only a login names a student; the program saves nothing without one.
-    if (gRecordKeepingEnabled != 1)
+    if (gRecordKeepingEnabled != 1 || pf::Trim(gStudentName).isEmpty())
         return check;
     const bool network = gversion == pf::kRecordModeNetwork;
     const char16_t *listName = network ? kNetworkStudentsFileName : kStudentsFileName;

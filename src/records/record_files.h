@@ -133,7 +133,7 @@ bool WaitingForLockedFile();
 
 // Whether the class's lists still give the logged-in student's number to the student who logged
 // in, as the login read them (gStudentName, gStudentNum, gClassNum; Named where nobody logged in,
-// gRecordKeepingEnabled not 1, when the program saves nothing): on one computer STUDENTS.DAT,
+// gRecordKeepingEnabled not 1 or no name, when the program saves nothing): on one computer STUDENTS.DAT,
 // where every entry of that number bears that name and one does; in network mode students.dat
 // the same within the class, and classes.dat still lists the class. A record's student is its
 // number alone, so a save whose number now names another student (the teacher deleted this one
