@@ -133,13 +133,13 @@ bool WaitingForLockedFile();
 
 // Whether the class's lists still give the logged-in student's number to the student who logged
 // in, as the login read them (gStudentName, gStudentNum, gClassNum; Named where nobody logged in,
-// gRecordKeepingEnabled not 1 or no name, when the program saves nothing): on one computer STUDENTS.DAT,
-// where every entry of that number bears that name and one does; in network mode students.dat
-// the same within the class, and classes.dat still lists the class. A record's student is its
-// number alone, so a save whose number now names another student (the teacher deleted this one
-// and gave the number to a new name, cleared the list, or wrote a new list) would give this work
-// to that student. Every save asks it while it holds the lock of its write, which every change of
-// the lists holds too (Delete, and make-files, hold RECORDS.DAT's), so that no change lands
+// gRecordKeepingEnabled not 1 or no name, when the program saves nothing): on one computer
+// STUDENTS.DAT, where every entry of that number bears that name and one does; in network mode
+// students.dat the same within the class, and classes.dat still lists the class. A record's student
+// is its number alone, so a save whose number now names another student (the teacher deleted this
+// one and gave the number to a new name, cleared the list, or wrote a new list) would give this
+// work to that student. Every save asks it while it holds the lock of its write, which every change
+// of the lists holds too (Delete, and make-files, hold RECORDS.DAT's), so that no change lands
 // between the answer and the record.
 enum class LoginNamed {
     Named,     // the save goes on
