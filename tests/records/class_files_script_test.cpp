@@ -785,7 +785,10 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
         records.close();
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
         QString said;
-        ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, {}, 002), 0);
+        // Student 1's record, whom no list named yet: Ann Lee's, the teacher says.
+        ASSERT_EQ(MakeClassFiles(kNewList, {QStringLiteral("--rename"), QStringLiteral("12:1")},
+                                 nullptr, &said, {}, 002),
+                  0);
         EXPECT_EQ(ReadData(QString::fromLatin1(name)), "K612010102050254005003004");
         EXPECT_EQ(QFileInfo(path).permissions(), QFile::ReadOwner | QFile::ReadUser |
                                                      QFile::WriteOwner | QFile::WriteUser |

@@ -13,7 +13,10 @@
 #include "platform/process.h"
 #include "records/class_tools/class_tools.h"
 #include "records/frm_students.h"
+#include "records/lesson_status.h"
 #include "records/record_files.h"
+#include "records/record_lines.h"
+#include "records/record_writers.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -143,8 +146,14 @@ TEST_F(ErasedStaysErasedTest, ADeletedStudentsRecordsNeverComeBackToTheNextStude
                                                             RosterRecord("Ann Lee", 2) +
                                                             RosterRecord("Dee New", 3));
     const QByteArray dee = OnDay(3, 20);
-    ASSERT_TRUE(RunInChild([&] { return AppendRecord(QString::fromLatin1(dee)); }, kCy).output ==
-                "result:done\n");
+    ASSERT_TRUE(RunInChild(
+                    [&] {
+                        gStudentNum = 3;
+                        gStudentName = QStringLiteral("Dee New");
+                        return AppendRecord(QString::fromLatin1(dee));
+                    },
+                    kCy)
+                    .output == "result:done\n");
 
     const QString said = Printed(mend(), kTeacher);
     EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
@@ -254,6 +263,75 @@ TEST_F(ErasedStaysErasedTest, AnEraseKeepsWhatItRemovesOnlyInTheTeachersOwnFile)
     EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), records);
     EXPECT_EQ(ReadData(QStringLiteral("ERASED.DAT")), QByteArray());
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")).size(), 75);
+}
+
+// A restore done as the docs say: Ann takes a lesson test; the teacher backs up with the docs'
+// cp -p, deletes Ann (her record goes to ERASED.DAT), adds Dee, who is given Ann's number, and
+// later puts the backup's RECORDS.DAT back. The mend the docs give after a restore finds Ann's
+// record in RECORDS.DAT, as ERASED.DAT holds it, and leaves it out of the file in one swap,
+// saying how many and whose; Dee's login and the teacher's Display of Dee show none of it, and
+// the next mend needs no mending and says the old file holds only what the teacher erased.
+TEST_F(ErasedStaysErasedTest, ARestoredCopyGivesTheNextStudentOfTheNumberNothingErased)
+{
+    const ToolBesideTheProgram tool;
+    const Account ann{61703, 61703, {61703, kClassGroup}};
+    PutFile(folder_.filePath(QStringLiteral("RECORDS.DAT")), OnDay(1, 9), kTeacher.uid, kClassGroup,
+            0660);
+    // Ann's lesson test of lesson 1.2, all five right, saved by her program.
+    ASSERT_EQ(RunInChild(
+                  [] {
+                      gClassNum = 99;
+                      gStudentNum = 2;
+                      gStudentName = QStringLiteral("Ann Lee");
+                      return RecordTest(ActivityCounts{1, 2, 5, 5, 0}, TestKind::LessonTest) ==
+                             QStringLiteral("C");
+                  },
+                  ann)
+                  .output,
+              "result:done\n");
+    QTemporaryDir backups;
+    ASSERT_TRUE(backups.isValid());
+    ASSERT_EQ(::chown(QFile::encodeName(backups.path()).constData(), kTeacher.uid, kTeacher.gid),
+              0);
+    const QString backup = backups.filePath(QStringLiteral("one-computer"));
+    const QString students = pf::ShellWord(folder_.filePath(QStringLiteral("STUDENTS.DAT")));
+    const QString records = pf::ShellWord(folder_.filePath(QStringLiteral("RECORDS.DAT")));
+    ASSERT_TRUE(Runs(QStringLiteral("mkdir -p %1 && cp -p %2 %3 %1/")
+                         .arg(pf::ShellWord(backup), students, records),
+                     kTeacher));
+
+    ASSERT_TRUE(Teacher([] { return DeleteStudentAndRecords(2); }));
+    ASSERT_TRUE(Teacher([] { return FileAddStudent(QStringLiteral("Dee New")); }));
+    ASSERT_TRUE(ReadData(QStringLiteral("STUDENTS.DAT")).contains(RosterRecord("Dee New", 2)));
+    // The backup's records put back, as the docs' restore does.
+    ASSERT_TRUE(Runs(QStringLiteral("cp -p %1/RECORDS.DAT %2 && rm -f %2-journal")
+                         .arg(pf::ShellWord(backup), records),
+                     kTeacher));
+    const QByteArray restored = ReadData(QStringLiteral("RECORDS.DAT"));
+    ASSERT_EQ(restored.size(), 2 * kActivityRecordLength) << restored.toStdString();
+
+    const QString said = Printed(mend(), kTeacher);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("needs no mending"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("held 1 record the teacher erased")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(": 1 record of student 2 of the one computer's "
+                                             "class.")))
+        << said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), OnDay(1, 9));
+    // What Dee is shown at login, and what the teacher's Display shows of Dee.
+    const QString shown = RunInChild(
+                              [] {
+                                  return LoadLessonStatus(99, 2) && gLessonStatus(1, 2).isEmpty() &&
+                                         SelectRecordLines(2, kSortByName) == 0;
+                              },
+                              kTeacher)
+                              .output;
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("result:done\n"))) << shown.toStdString();
+    const QString again = Printed(mend(), kTeacher);
+    EXPECT_TRUE(again.contains(QStringLiteral("needs no mending"))) << again.toStdString();
+    EXPECT_TRUE(again.contains(QStringLiteral("holds only records the teacher erased")))
+        << again.toStdString();
 }
 
 } // namespace

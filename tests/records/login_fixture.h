@@ -4,6 +4,8 @@
 // roster, the network files and the records file as the other programs leave them.
 
 #include "platform/settings.h"
+#include "records/frm_login.h"
+#include "records/frm_network_login.h"
 #include "records/login.h"
 #include "records_fixture.h"
 #include "support/scripted_questions.h"
@@ -12,6 +14,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QPushButton>
 
 namespace records_test
 {
@@ -93,6 +96,31 @@ class LoginTest : public RecordsTest
         const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << text.toStdString();
         list->setCurrentItem(found.front());
+    }
+
+    // Logs the student of that name in, as the student picks it in the login of the mode (on one
+    // computer; in network mode, in the class `className`), past the splash.
+    static void LogInByName(const QString &name, int mode = pf::kRecordModeSingleComputer,
+                            const QString &className = QString())
+    {
+        pf::test::ScriptedQuestions questions;
+        questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); });
+        if (mode == pf::kRecordModeNetwork)
+            questions.expectForm("frmNetworkLogin", [&](QDialog &form) {
+                auto &login = static_cast<FrmNetworkLogin &>(form);
+                Pick(login.lstClasses, className);
+                Pick(login.lstStudents, name);
+                login.cmdLogin->click();
+            });
+        else
+            questions.expectForm("frmLogin", [&](QDialog &form) {
+                auto &login = static_cast<FrmLogin &>(form);
+                Pick(login.lstStudents, name);
+                login.cmdLogin->click();
+            });
+        gRecordKeepingEnabled = 1;
+        RunLogin(mode);
+        EXPECT_EQ(questions.unanswered(), 0) << name.toStdString();
     }
 };
 

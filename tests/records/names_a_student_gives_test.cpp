@@ -94,8 +94,11 @@ class NamesAStudentGivesTest : public ::testing::Test
         PutFile(one() + QStringLiteral("/STUDENTS.DAT"),
                 RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2), kTeacher.uid, kClass,
                 0640);
-        PutFile(one() + QStringLiteral("/RECORDS.DAT"), Records(20, 99), kTeacher.uid, kClass,
-                0660);
+        // Twenty records of Ann's and Ben's, the students the list names.
+        QByteArray theirs;
+        for (int i = 0; i < 20; ++i)
+            theirs += Activity("K6", 99, 1 + i % 2);
+        PutFile(one() + QStringLiteral("/RECORDS.DAT"), theirs, kTeacher.uid, kClass, 0660);
     }
 
     // The class tool beside the network class's program, in `mode` on `words`.

@@ -605,6 +605,9 @@ int ClassFilesRun::run()
     // record stays with the class and student it was saved for.
     if (const auto refused = readRecords())
         return *refused;
+    if (!moving_)
+        if (const auto refused = refuseWhatTheListRenames(students, parsed))
+            return *refused;
     if (const auto refused = moving_ ? addToOldLists(classes, students, &parsed)
                                      : refuseWhatTheListDrops(classes, students, parsed))
         return *refused;

@@ -34,12 +34,14 @@ namespace
 
 void PrintUsage(const QString &program)
 {
-    Print(stderr, QStringLiteral("Usage: %1 make-files [--offset N] LIST FOLDER\n"
+    Print(stderr, QStringLiteral("Usage: %1 make-files [--offset N] [--drop] [--rename "
+                                 "CLASS:STUDENT]... LIST FOLDER\n"
                                  "       %1 copy FOLDER CLASS COPY\n"
                                  "       %1 mend-records FOLDER [--take-in NAME]\n"
                                  "       %1 mend-list FOLDER [--take-in NAME]\n"
                                  "       %1 install [--check] FOLDER\n"
-                                 "       %1 move-class FROM CLASS PERCENT NAME TO\n"
+                                 "       %1 move-class [--name NUMBER NAME]... FROM CLASS PERCENT "
+                                 "NAME TO\n"
                                  "       %1 network-mode\n"
                                  "       %1 open-to-class FOLDER NAME")
                       .arg(program));

@@ -62,6 +62,7 @@
 #include "records/class_tools/erased_records.h"
 #include "records/class_tools/held_records.h"
 #include "records/class_tools/mend_skeleton.h"
+#include "records/class_tools/numbers_with_records.h"
 #include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
 
@@ -69,6 +70,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -232,11 +234,12 @@ bool ScanPieces(int from, qint64 size, const Each &each, qint64 start = 0,
 
 // What one copy took from a file.
 struct Copied {
-    qint64 records = 0;    // records copied
-    qint64 already = 0;    // records the new file held already, not copied again
-    qint64 notRecords = 0; // 25-byte pieces that are no record, left out
-    qint64 oldest = 0;     // records left out, the oldest, for want of room
-    qint64 erased = 0;     // records the new file lacked that the teacher erased, left out
+    qint64 records = 0;       // records copied
+    qint64 already = 0;       // records the new file held already, not copied again
+    qint64 notRecords = 0;    // 25-byte pieces that are no record, left out
+    qint64 oldest = 0;        // records left out, the oldest, for want of room
+    qint64 erased = 0;        // records the new file lacked that the teacher erased, left out
+    QByteArray erasedRecords; // those records, where the caller asked for them
 };
 
 // Appends to the new file `to` the whole records of the open file `from` (of `size` bytes) that
@@ -245,7 +248,7 @@ struct Copied {
 // teacher erased (each as often as it was erased). False, errno set, when reading (*readFailed)
 // or writing fails; `to` may then hold some of them (Replacement::cutBack).
 bool AppendLacking(int from, qint64 size, pf::Replacement &to, qint64 most, Copied *copied,
-                   bool *readFailed, HeldRecords *erased = nullptr)
+                   bool *readFailed, HeldRecords *erased = nullptr, bool keepErased = false)
 {
     *readFailed = false;
     QByteArray held(to.size(), Qt::Uninitialized);
@@ -278,6 +281,17 @@ bool AppendLacking(int from, qint64 size, pf::Replacement &to, qint64 most, Copi
         }))
         return false;
     const qint64 erasedFound = wasErased;
+    // Which they were, for the message (the second scan below matches the same ones again).
+    if (keepErased && erasedFound > 0) {
+        records.restart();
+        erased->restart();
+        if (!ScanPieces(from, size, [&](const char *piece) {
+                if (IsActivityRecord(piece) && records.lacks(piece) && !erased->lacks(piece))
+                    copied->erasedRecords.append(piece, kActivityRecordLength);
+                return true;
+            }))
+            return false;
+    }
     const qint64 room = std::max<qint64>(0, most - to.size()) / kActivityRecordLength;
     const qint64 skip = std::max<qint64>(0, lacking - room);
     records.restart();
@@ -355,7 +369,14 @@ class Mend : public MendSkeleton
     Step beforeHold() override { return Step::Done; }
     bool holdToWrite() const override { return true; }
     Step anotherCame() override;
-    Step afterHold() override { return settleJournal(); }
+    Step afterHold() override
+    {
+        const Step settled = settleJournal();
+        // What the teacher erased, read while the old file is held: every erase holds its
+        // writers' lock while it keeps what it erases.
+        erased_ = ReadErasedRecords(walked().folder, walked().folderInfo, folderPath());
+        return settled;
+    }
     bool needsNoMending() override { return healthy(); }
     int sayNeedsNoMending() override { return reportHealthy(); }
     NewMade::Kind fill() override;
@@ -378,6 +399,12 @@ class Mend : public MendSkeleton
     QString newcomerSaid(const struct stat &info, const QString &where) const;
     QString closedSaid(const QByteArray &aside, const QString &problem) const;
     QString sweepSaid(int records, bool mayMove, bool *moved = nullptr, bool *judgedAll = nullptr);
+    // Whether the old file holds a record the teacher erased (ERASED.DAT), which the mend leaves
+    // out of the new file.
+    bool holdsErased() const;
+    // What the message says of the records the teacher erased that the old file held again (a
+    // copy put back from before the erase): how many, and whose.
+    QString erasedTakenOutSaid() const;
     // The spellings of RECORDS.DAT the folder held, the class's first, where it held several, and
     // what the mend said of those it put aside.
     std::vector<Spelling> spellings_;
@@ -520,10 +547,62 @@ Step Mend::settleJournal()
 NewMade::Kind Mend::fill()
 {
     bool readFailed = false;
+    // What the teacher erased stays erased: a record ERASED.DAT holds is left out of the new file
+    // as often as it was erased (a copy put back from before the erase holds it again).
+    HeldRecords erased(erased_.problem.isEmpty() ? erased_.records : QByteArray());
     if (old().isOpen() && !AppendLacking(old().get(), oldInfo().st_size, fresh(), kMostMendedBytes,
-                                         &fromOld_, &readFailed))
+                                         &fromOld_, &readFailed, &erased, true))
         return readFailed ? NewMade::Kind::NotRead : NewMade::Kind::NotCopied;
     return NewMade::Kind::Made;
+}
+
+bool Mend::holdsErased() const
+{
+    if (!erased_.problem.isEmpty() || erased_.records.isEmpty())
+        return false;
+    HeldRecords erased(erased_.records);
+    bool holds = false;
+    ScanPieces(old().get(), oldInfo().st_size, [&](const char *piece) {
+        holds = !erased.lacks(piece);
+        return !holds;
+    });
+    return holds;
+}
+
+QString Mend::erasedTakenOutSaid() const
+{
+    const QByteArray &records = fromOld_.erasedRecords;
+    if (records.isEmpty())
+        return QString();
+    // Whose: the class and student each belongs to, by the one rule of a number's records, as
+    // the folder's kind reads it.
+    const bool oneComputer = KindOfFolder(walked().folder) != FolderKind::NetworkClass;
+    QMap<int, qint64> byStudent;
+    for (qsizetype at = 0; at < records.size(); at += kActivityRecordLength) {
+        const char *record = records.constData() + at;
+        const RecordsOwner owner =
+            oneComputer
+                ? RecordsOwner{kOneComputerClass, RecordsStudentIn(record, kOneComputerClass)}
+                : NetworkRecordsOwner(record);
+        ++byStudent[owner.classNumber * 100 + owner.student];
+    }
+    QStringList whose;
+    for (auto it = byStudent.cbegin(); it != byStudent.cend(); ++it)
+        whose.append(QStringLiteral("%1 of student %2 of %3")
+                         .arg(Records(it.value()), QString::number(it.key() % 100),
+                              it.key() / 100 == kOneComputerClass
+                                  ? QStringLiteral("the one computer's class")
+                                  : QStringLiteral("class %1").arg(it.key() / 100)));
+    const qint64 count = records.size() / kActivityRecordLength;
+    return QStringLiteral(" %1 held %2 the teacher erased (Delete or Clear in Manage Student "
+                          "Names, Erase in Manage Student Records, kept in %3), as a copy put "
+                          "back from before the erase does: %4. What the teacher erased stays "
+                          "erased, so %5 left out of the new file, and no student is shown %6; "
+                          "the old file kept aside still holds %6.")
+        .arg(shown(), Records(count), QString::fromUtf16(kErasedFileName),
+             whose.join(QStringLiteral(", ")),
+             count == 1 ? QStringLiteral("it was") : QStringLiteral("they were"),
+             count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
 // Step 5 (the skeleton's swap): what came to the name after the old file left it is taken in,
@@ -837,7 +916,7 @@ bool Mend::healthy()
     bool records = true;
     return ScanPieces(old().get(), oldInfo().st_size,
                       [&](const char *piece) { return records = IsActivityRecord(piece); }) &&
-           records;
+           records && !holdsErased();
 }
 
 // What the message says of a file of this account's own that went aside as `aside` unread and
@@ -979,6 +1058,7 @@ int Mend::report()
                     .arg(Quoted(pf::AccountName(oldInfo().st_uid)));
     if (!asides_.isEmpty())
         text += u' ' + asides_.join(QStringLiteral(". ")) + u'.';
+    text += erasedTakenOutSaid();
     const qint64 notRecords = fromOld_.notRecords + fromNewcomer_.notRecords;
     if (notRecords > 0)
         text += PiecesLeftOutSaid(notRecords);
