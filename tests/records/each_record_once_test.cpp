@@ -1,0 +1,425 @@
+// Nothing a tool run beside the teacher's own program does loses or doubles a record. No tool of
+// the teacher's reads a records file while a change of the teacher's own to it is unfinished. The
+// program's Erase holds RECORDS.DAT locked while it changes it, through a journal beside it that it
+// seals once the change is decided: a mend, a move-class, a copy or a make-files run meanwhile, or
+// after the Erase was killed part way, finishes a sealed change first, as the program's next open
+// would, or refuses, naming the program that holds it up. Records are saved through the program's
+// own writer, every command a tool prints is pasted by the account it addresses in bash and dash,
+// and every record is counted in the files that hold the class's records: each once, under its own
+// student, what was erased in ERASED.DAT alone, and no other file of the folder holding one that
+// those lack. A class carried into a network class folder is carried once: move-class finds it
+// there already under another number and refuses.
+
+#include "class_tool_commands.h"
+#include "given_commands.h"
+#include "login_fixture.h"
+#include "owned_files.h"
+#include "written_records.h"
+
+#include "platform/message_words.h"
+#include "platform/test_hooks.h"
+#include "records/frm_students.h"
+#include "records/record_files.h"
+#include "support/hang_limit.h"
+#include "support/test_paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace records_test
+{
+namespace
+{
+
+constexpr gid_t kClass = 64700;
+const Account kTeacher{64701, 64701, {64701, kClass}};
+const Account kAnn{64702, 64702, {64702, kClass}};
+const Account kBen{64703, 64703, {64703, kClass}};
+const char *const kShells[] = {"/bin/bash", "/bin/dash"};
+
+// The student's three records, one a day.
+QList<QByteArray> RecordsOf(int student, int klass = 99)
+{
+    return {VisitOnDay(student, 1, klass), VisitOnDay(student, 2, klass),
+            VisitOnDay(student, 3, klass)};
+}
+
+// The moment of the teacher's Erase at which it waits for the test (gPauseAt), or is killed.
+int gUp = -1;
+int gDown = -1;
+pf::RewriteStep gStepAt = pf::RewriteStep::FileBlockWritten;
+
+void WaitForTheTest()
+{
+    if (gUp < 0)
+        return;
+    char byte = 'p';
+    (void)!::write(gUp, &byte, 1);
+    (void)!::read(gDown, &byte, 1);
+    ::close(gUp);
+    gUp = -1;
+}
+void PauseAtStep(pf::RewriteStep step)
+{
+    if (step == gStepAt)
+        WaitForTheTest();
+}
+void PauseOnceLocked(pf::RecordOpenStep step)
+{
+    if (step == pf::RecordOpenStep::Locked)
+        WaitForTheTest();
+}
+void KilledAtStep(pf::RewriteStep step)
+{
+    if (step == gStepAt)
+        ::raise(SIGKILL);
+}
+
+// The teacher's program erasing Ann's records (Erase in Manage Student Records) in the one
+// computer's class folder `folder`, stopped where `stopAt` (which sets the hooks above) says,
+// until the test lets it go on. A program the teacher starts is shown by the system as the
+// teacher's own (`shown`); a child a test made the teacher's is not, until it says so.
+class PausedErase
+{
+  public:
+    PausedErase(const QString &folder, const QString &said, bool shown,
+                const std::function<void()> &stopAt)
+        : said_(said)
+    {
+        int up[2];
+        int down[2];
+        if (::pipe(up) != 0 || ::pipe(down) != 0)
+            return;
+        pid_ = ForkWithoutPoolThreads();
+        if (pid_ == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            BecomeOrExit(kTeacher);
+            if (shown)
+                ::prctl(PR_SET_DUMPABLE, 1);
+            gUp = up[1];
+            gDown = down[0];
+            stopAt();
+            gDataPath = folder + u'/';
+            gversion = int16_t(pf::kRecordModeSingleComputer);
+            const int out =
+                ::open(QFile::encodeName(said).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            MessageRecorder messages(out);
+            ::_exit(EraseStudentRecords(1, 1) ? 0 : 1);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        up_ = up[0];
+        down_ = down[1];
+        char byte = 0;
+        paused_ = pid_ > 0 && ::read(up_, &byte, 1) == 1;
+    }
+    ~PausedErase()
+    {
+        if (pid_ > 0 && !ended_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(up_);
+        ::close(down_);
+    }
+
+    bool paused() const { return paused_; }
+    pid_t pid() const { return pid_; }
+    // Lets it go on and waits for its end: whether it said it erased them, and what it showed.
+    bool finish()
+    {
+        (void)!::write(down_, "g", 1);
+        int status = -1;
+        ended_ = pf::test::WaitForChild(pid_, &status);
+        QFile file(said_);
+        if (file.open(QIODevice::ReadOnly))
+            shown_ = QString::fromUtf8(file.readAll());
+        return ended_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    const QString &shown() const { return shown_; }
+
+  private:
+    QString said_;
+    pid_t pid_ = -1;
+    int up_ = -1;
+    int down_ = -1;
+    bool paused_ = false;
+    bool ended_ = false;
+    QString shown_;
+};
+
+class EachRecordOnceTest : public LoginTest
+{
+  protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "acting as the teacher's and the students' accounts needs root";
+        ASSERT_TRUE(base_.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
+        MakeFolder(home(), kTeacher.uid, kTeacher.gid, 0755);
+        MakeFolder(base_.filePath(QStringLiteral("said")), kTeacher.uid, kTeacher.gid, 0700);
+    }
+
+    QString home() const { return base_.filePath(QStringLiteral("teacher")); }
+    QString one() const { return base_.filePath(QStringLiteral("maths")); }
+    QString net() const { return base_.filePath(QStringLiteral("net")); }
+    QString said() const { return base_.filePath(QStringLiteral("said/erase")); }
+    // The teacher's own one-computer class, the teacher's alone, where the run command installs it.
+    QString program() const { return home() + QStringLiteral("/Pemberic/Program"); }
+
+    // Ann's and Ben's records saved in turn by their own accounts, through the program.
+    static void Saved(const QString &folder, int klass, int16_t mode)
+    {
+        for (int day = 1; day <= 3; ++day)
+            for (const auto &[student, account] : {std::pair{1, kAnn}, std::pair{2, kBen}})
+                ASSERT_TRUE(ByTheProgram(account, folder, mode, [&] {
+                    return AppendRecord(QString::fromLatin1(VisitOnDay(student, day, klass)));
+                }));
+    }
+
+    // The one computer's class, as the docs set it up (the teacher's folder, 2750, of the class
+    // group), whose list the teacher wrote in Manage Student Names and whose students saved.
+    void makeOneComputerClass() const
+    {
+        QDir(one()).removeRecursively();
+        MakeFolder(one(), kTeacher.uid, kClass, 02750);
+        PutProgramIn(one(), kTeacher.uid, kClass);
+        for (const char *name : {"Ann Lee", "Ben Ray"})
+            ASSERT_TRUE(ByTheProgram(kTeacher, one(), pf::kRecordModeSingleComputer,
+                                     [name] { return FileAddStudent(QString::fromLatin1(name)); }));
+        Saved(one(), 99, pf::kRecordModeSingleComputer);
+    }
+
+    // The teacher's one-computer class in ~/Pemberic/Program, the teacher's alone, with a student
+    // and the records the teacher's program saved there.
+    void makeTeachersOwnClass() const
+    {
+        QDir(home() + QStringLiteral("/Pemberic")).removeRecursively();
+        MakeFolder(home() + QStringLiteral("/Pemberic"), kTeacher.uid, kTeacher.gid, 0755);
+        MakeFolder(program(), kTeacher.uid, kTeacher.gid, 0755);
+        PutProgramIn(program(), kTeacher.uid, kTeacher.gid);
+        ASSERT_TRUE(ByTheProgram(kTeacher, program(), pf::kRecordModeSingleComputer,
+                                 [] { return FileAddStudent(QStringLiteral("Cy Dow")); }));
+        for (int day = 1; day <= 3; ++day)
+            ASSERT_TRUE(ByTheProgram(kTeacher, program(), pf::kRecordModeSingleComputer, [day] {
+                return AppendRecord(QString::fromLatin1(VisitOnDay(1, day)));
+            }));
+    }
+
+    // A network class folder of the new layout (the teacher's, 2750, of the class group), with
+    // its program folder, empty of lists.
+    void makeNetworkFolder() const
+    {
+        QDir(net()).removeRecursively();
+        MakeFolder(net(), kTeacher.uid, kClass, 02750);
+        MakeFolder(net() + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid, 0755);
+        PutProgramIn(net() + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid);
+    }
+
+    // The network class 12, its lists written by the teacher's make-files from the plain list,
+    // and Ann's and Ben's records saved by their programs in network mode.
+    void makeNetworkClass() const
+    {
+        makeNetworkFolder();
+        writeLists("class 12 80 Period 3 Calculus\nstudent 1 - Ann Lee\nstudent 2 - Ben Ray\n");
+        Saved(net(), 12, pf::kRecordModeNetwork);
+    }
+
+    // The network class folder's lists, written by the teacher's make-files from the teacher's
+    // plain list `list`, ~/class-list.txt.
+    void writeLists(const QByteArray &list) const
+    {
+        QFile::remove(home() + QStringLiteral("/class-list.txt"));
+        PutFile(home() + QStringLiteral("/class-list.txt"), list, kTeacher.uid, kTeacher.gid, 0644);
+        const Ran lists = RunAs(
+            tool(QStringLiteral("make-files"), {home() + QStringLiteral("/class-list.txt"), net()}),
+            kTeacher, 022, QStringLiteral("/bin/bash"));
+        ASSERT_EQ(lists.status, 0) << lists.output.toStdString();
+    }
+
+    // The class tool of the network class's program folder, in `mode` on `words`.
+    QString tool(const QString &mode, const QStringList &words) const
+    {
+        QString command =
+            pf::ShellWord(net() + QStringLiteral("/Program/pemberic-class")) + u' ' + mode;
+        for (const QString &word : words)
+            command += u' ' + pf::ShellWord(word);
+        return command;
+    }
+
+    // The teacher's program erasing Ann's records in `folder` (Erase in Manage Student Records,
+    // on a single computer's terms), killed (kill -9) once its journal is sealed and the file is
+    // rewritten in part.
+    static void EraseKilledPartWay(const QString &folder)
+    {
+        const ChildReport killed = RunInChild(
+            [&] {
+                gDataPath = folder + u'/';
+                gversion = int16_t(pf::kRecordModeSingleComputer);
+                gStepAt = pf::RewriteStep::FileBlockWritten;
+                pf::SetRewriteStepHookForTest(KilledAtStep);
+                return EraseStudentRecords(1, 1);
+            },
+            kTeacher);
+        ASSERT_TRUE(killed.finished && WIFSIGNALED(killed.status)) << killed.output.toStdString();
+        ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/RECORDS.DAT-journal")));
+    }
+
+    // The records mend of the one computer's class, as docs/teachers.md gives it.
+    QString mendOne() const
+    {
+        return pf::ShellWord(one() + QStringLiteral("/pemberic-class")) +
+               QStringLiteral(" mend-records ") + pf::ShellWord(one());
+    }
+
+    // A command as the teacher types it into `shell`, in the teacher's home, with a umask that
+    // would give the class and everyone every file made.
+    Ran teacher(const QString &shell, const QString &command) const
+    {
+        return RunAs(QStringLiteral("export HOME=%1; cd; %2").arg(pf::ShellWord(home()), command),
+                     kTeacher, 0, shell);
+    }
+
+    // The docs' command with the class folder and its group put in, and the day's folder named.
+    QString asHere(QString command, const QString &day = QString()) const
+    {
+        command.replace(QStringLiteral("/mnt/maths"), pf::ShellWord(net()))
+            .replace(QStringLiteral(" -g maths "), QStringLiteral(" -g %1 ").arg(kClass));
+        if (!day.isEmpty())
+            command.replace(QStringLiteral("2026-09-14"), day);
+        return command;
+    }
+
+    // Every command `said` gives, pasted by the account it addresses into each shell in turn.
+    static void PasteAll(const QString &said)
+    {
+        for (const char *shell : kShells)
+            for (const Given &given : GivenWithRunners(said, {kTeacher, kAnn, kBen}, kTeacher)) {
+                const Ran ran = RunAs(InOwnHome(given.command, given.runner), given.runner, 022,
+                                      QString::fromLatin1(shell));
+                EXPECT_EQ(ran.status, 0) << shell << ": " << given.command.toStdString() << ": "
+                                         << ran.output.toStdString();
+            }
+    }
+
+    // How often `record` is held by each regular file of `folder`, by name.
+    static std::map<QString, int> Holding(const QString &folder, const QByteArray &record)
+    {
+        std::map<QString, int> held;
+        for (const QString &name :
+             QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            QFile file(QDir(folder).filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray bytes = file.readAll();
+            int count = 0;
+            for (qsizetype at = 0; at + 25 <= bytes.size(); at += 25)
+                count += bytes.mid(at, 25) == record ? 1 : 0;
+            if (count > 0)
+                held[name] = count;
+        }
+        return held;
+    }
+
+    // Each record once in `file` of `folder` and in no other file there but copies of what
+    // RECORDS.DAT holds, a file the mend put aside: never twice in the class's records, never
+    // both in RECORDS.DAT and among what was erased.
+    static void ExpectEachOnceIn(const QString &folder, const QList<QByteArray> &records,
+                                 const char *file)
+    {
+        for (const QByteArray &record : records) {
+            const std::map<QString, int> held = Holding(folder, record);
+            const auto in = [&](const char *name) {
+                const auto found = held.find(QString::fromLatin1(name));
+                return found == held.end() ? 0 : found->second;
+            };
+            EXPECT_EQ(in(file), 1) << record.constData() << " in " << file;
+            for (const char *kept : {"RECORDS.DAT", "ERASED.DAT"})
+                if (qstrcmp(kept, file) != 0)
+                    EXPECT_EQ(in(kept), 0) << record.constData() << " in " << kept;
+            for (const auto &[name, count] : held)
+                EXPECT_TRUE(name == QLatin1String(file) ||
+                            name.startsWith(QStringLiteral("RECORDS.DAT.old-")))
+                    << record.constData() << " in " << name.toStdString();
+        }
+    }
+
+    QTemporaryDir base_;
+};
+
+// The race: the teacher's Erase of Ann's records holds RECORDS.DAT locked all the while
+// the mend waits, its last step slow (the file rewritten in part) or its journal written and not
+// yet sealed. The mend reads nothing then: it names the teacher's program and changes nothing.
+// The Erase finishes on the class's file, and the mend it printed, pasted by the teacher in bash
+// and dash, finds nothing to mend: Ben's records are in RECORDS.DAT once, Ann's in ERASED.DAT.
+TEST_F(EachRecordOnceTest, TheMendReadsNothingTheTeachersEraseIsChanging)
+{
+    const struct {
+        const char *what;
+        pf::RewriteStep step;
+    } cases[] = {
+        {"its last step slow, the file rewritten in part", pf::RewriteStep::FileBlockWritten},
+        {"its journal written and not yet sealed", pf::RewriteStep::JournalFlushed},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeOneComputerClass();
+        PausedErase erase(one(), said(), true, [&] {
+            gStepAt = c.step;
+            pf::SetRewriteStepHookForTest(PauseAtStep);
+        });
+        ASSERT_TRUE(erase.paused());
+        const Ran mend = RunAs(mendOne(), kTeacher, 022, QStringLiteral("/bin/bash"));
+        EXPECT_EQ(mend.status, 1) << mend.output.toStdString();
+        EXPECT_TRUE(mend.output.contains(QStringLiteral("process %1").arg(erase.pid())))
+            << mend.output.toStdString();
+        EXPECT_TRUE(mend.output.contains(QStringLiteral("nothing was read or changed")))
+            << mend.output.toStdString();
+        EXPECT_TRUE(erase.finish()) << erase.shown().toStdString();
+        EXPECT_EQ(erase.shown(), QString());
+        PasteAll(mend.output);
+        ExpectEachOnceIn(one(), RecordsOf(2), "RECORDS.DAT");
+        ExpectEachOnceIn(one(), RecordsOf(1), "ERASED.DAT");
+    }
+}
+
+// An Erase this account's tools cannot see as the teacher's (its program not shown as the
+// teacher's own) holds RECORDS.DAT locked before its journal is begun, all the while a mend waits:
+// the mend goes on, as it does past any lock, and puts the old file aside with its lock. The Erase
+// then finds its file gone from the name before it seals its change: it makes no change, says so,
+// and keeps nothing in ERASED.DAT. Every record is in RECORDS.DAT once, and the next mend finds
+// nothing it lacks.
+TEST_F(EachRecordOnceTest, AnEraseWhoseFileWentAsideMakesNoChangeAndSaysSo)
+{
+    makeOneComputerClass();
+    PausedErase erase(one(), said(), false,
+                      [] { pf::SetRecordOpenStepHookForTest(PauseOnceLocked); });
+    ASSERT_TRUE(erase.paused());
+    const Ran mend = RunAs(mendOne(), kTeacher, 022, QStringLiteral("/bin/bash"));
+    EXPECT_EQ(mend.status, 0) << mend.output.toStdString();
+    EXPECT_FALSE(erase.finish());
+    EXPECT_TRUE(erase.shown().contains(QStringLiteral("moved from its name")))
+        << erase.shown().toStdString();
+    EXPECT_FALSE(QFile::exists(one() + QStringLiteral("/RECORDS.DAT-journal")));
+    const Ran again = RunAs(mendOne(), kTeacher, 022, QStringLiteral("/bin/dash"));
+    EXPECT_EQ(again.status, 0) << again.output.toStdString();
+    EXPECT_TRUE(again.output.contains(QStringLiteral("needs no mending")))
+        << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains(QStringLiteral("--take-in"))) << again.output.toStdString();
+    ExpectEachOnceIn(one(), RecordsOf(1) + RecordsOf(2), "RECORDS.DAT");
+}
+
+} // namespace
+} // namespace records_test
