@@ -161,6 +161,13 @@ class RecordFile
     // "-journal".
     QString journalPath() const;
     int recordLength() const { return length_; }
+    // The open file's descriptor, the folder it was found in and its name there; after a
+    // LockConflict, those of the file kept for the next try (-1, empty: none). For a caller that
+    // asks about the file without reading or writing through them: who holds its lock, what lies
+    // beside it.
+    int descriptor() const { return fd_ >= 0 ? fd_ : waiting_.fd; }
+    int folderDescriptor() const { return fd_ >= 0 ? folderFd_ : waiting_.folderFd; }
+    QByteArray nameInFolder() const { return fd_ >= 0 ? name_ : waiting_.name; }
 
     // The file's length in bytes now, measured on the open file; -1 on an error.
     qint64 size();

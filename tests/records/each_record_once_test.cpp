@@ -421,5 +421,75 @@ TEST_F(EachRecordOnceTest, AnEraseWhoseFileWentAsideMakesNoChangeAndSaysSo)
     ExpectEachOnceIn(one(), RecordsOf(1) + RecordsOf(2), "RECORDS.DAT");
 }
 
+// The other race: an Erase killed (kill -9) once its journal is sealed leaves the one
+// computer's RECORDS.DAT rewritten in part. move-class, run as the docs give it, finishes that
+// change first, as the program's next open would, and says so: the network class holds each of
+// Ben's records once, under its class, and none of Ann's, which stay in ERASED.DAT alone.
+TEST_F(EachRecordOnceTest, MoveClassFinishesAnEraseKilledPartWayFirst)
+{
+    makeOneComputerClass();
+    makeNetworkFolder();
+    EraseKilledPartWay(one());
+
+    const Ran moved =
+        RunAs(tool(QStringLiteral("move-class"), {one(), QStringLiteral("12"), QStringLiteral("60"),
+                                                  QStringLiteral("Period 3 Calculus"), net()}),
+              kTeacher, 022, QStringLiteral("/bin/bash"));
+    EXPECT_EQ(moved.status, 0) << moved.output.toStdString();
+    EXPECT_TRUE(moved.output.contains(QStringLiteral("was finished first")))
+        << moved.output.toStdString();
+    PasteAll(moved.output);
+    EXPECT_FALSE(QFile::exists(one() + QStringLiteral("/RECORDS.DAT-journal")));
+    ExpectEachOnceIn(one(), RecordsOf(2), "RECORDS.DAT");
+    ExpectEachOnceIn(one(), RecordsOf(1), "ERASED.DAT");
+    ExpectEachOnceIn(net(), RecordsOf(2, 12), "RECORDS.DAT");
+    for (const QByteArray &record : RecordsOf(1, 12))
+        EXPECT_TRUE(Holding(net(), record).empty()) << record.constData();
+}
+
+// A change of the teacher's cut short beside a network class's RECORDS.DAT (the teacher's program
+// run there on a single computer's terms, killed once its Erase was sealed) is read by no copy and
+// no make-files, which write nothing there: each refuses, naming the journal, with the teacher's
+// mend, which finishes the change first, and itself again. Pasted as printed, in bash and dash,
+// the copy holds Ben's records once, and the class folder holds each once.
+TEST_F(EachRecordOnceTest, CopyAndMakeFilesReadNoChangeCutShort)
+{
+    const QString copy = home() + QStringLiteral("/class-12");
+    const struct {
+        const char *what;
+        QString command;
+    } cases[] = {
+        {"copy", tool(QStringLiteral("copy"), {net(), QStringLiteral("12"), copy})},
+        {"make-files",
+         tool(QStringLiteral("make-files"), {home() + QStringLiteral("/class-list.txt"), net()})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(copy).removeRecursively();
+        makeNetworkClass();
+        EraseKilledPartWay(net());
+        const QByteArray before = KeptAt(net() + QStringLiteral("/RECORDS.DAT")).bytes;
+
+        const Ran refused = RunAs(c.command, kTeacher, 022, QStringLiteral("/bin/bash"));
+        EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
+        EXPECT_TRUE(refused.output.contains(QStringLiteral("RECORDS.DAT-journal")))
+            << refused.output.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(copy + QStringLiteral("/RECORDS.DAT")));
+        EXPECT_EQ(KeptAt(net() + QStringLiteral("/RECORDS.DAT")).bytes, before);
+        PasteAll(refused.output);
+        EXPECT_FALSE(QFile::exists(net() + QStringLiteral("/RECORDS.DAT-journal")));
+        ExpectEachOnceIn(net(), RecordsOf(2, 12), "RECORDS.DAT");
+        ExpectEachOnceIn(net(), RecordsOf(1, 12), "ERASED.DAT");
+        if (QLatin1String(c.what) != QLatin1String("copy"))
+            continue;
+        for (const QByteArray &record : RecordsOf(2, 12))
+            EXPECT_EQ(Holding(copy, record),
+                      (std::map<QString, int>{{QStringLiteral("RECORDS.DAT"), 1}}))
+                << record.constData();
+        for (const QByteArray &record : RecordsOf(1, 12))
+            EXPECT_TRUE(Holding(copy, record).empty()) << record.constData();
+    }
+}
+
 } // namespace
 } // namespace records_test

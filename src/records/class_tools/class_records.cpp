@@ -211,6 +211,23 @@ std::optional<int> ClassFilesRun::readRecords()
         errno = EAGAIN;
         return false;
     });
+    // Nothing is read while a change of this account's to the file is unfinished: one sealed in
+    // its journal is finished first where the file is held to write (a class moving in), else the
+    // run is refused with the mend, which finishes it.
+    if (file->descriptor() >= 0) {
+        const UnfinishedChange change = SettleUnfinishedChange(
+            file->folderDescriptor(), file->nameInFolder(), folder_, file->descriptor(),
+            error == pf::FileError::LockConflict ? HeldAs::LockedElsewhere
+            : moving_                            ? HeldAs::Writers
+                                                 : HeldAs::Readers);
+        const QString said =
+            UnfinishedChangeSaid(change, recordsPath_, pf::AccountName(::geteuid()), again(),
+                                 pf::AccountName(folderInfo_.st_uid), mend);
+        if (change.kind == UnfinishedChange::Kind::Finished)
+            notes_.append(said);
+        else if (change.kind != UnfinishedChange::Kind::None)
+            return refuse(said);
+    }
     if (error == pf::FileError::LockConflict)
         return refuse(QStringLiteral("Nothing was changed: the class's records file %1 was held "
                                      "locked all the while this command waited (%2 seconds; a "
@@ -228,7 +245,7 @@ std::optional<int> ClassFilesRun::readRecords()
     // Only the folder owner's own file is the class's: anyone else's could be taken away.
     if (moving_ && file->checkMayRewrite() != pf::FileError::None)
         return refused(QStringLiteral("is not this account's (%1)").arg(file->reason()));
-    const qint64 size = file->size();
+    const qint64 size = file->size(); // measured again, after a change finished
     if (size < 0 || (moving_ && size % kActivityRecordLength != 0))
         return refused(size < 0 ? QStringLiteral("cannot be measured (%1)").arg(file->reason())
                                 : QStringLiteral("ends in part of a record"));
