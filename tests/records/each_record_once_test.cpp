@@ -491,5 +491,84 @@ TEST_F(EachRecordOnceTest, CopyAndMakeFilesReadNoChangeCutShort)
     }
 }
 
+// move-class of a class carried in before, under another number (12, then 13), adds none of its
+// records again: it names class 12 and how many of the class's records it holds, and changes
+// nothing, whether the class saved since on the one computer or in the network class. A class of
+// its own that shares a record with it (two classes working one lesson on one day) is no class
+// carried in before: the move goes on. Each record is then once in the network class, under its
+// class.
+TEST_F(EachRecordOnceTest, MoveClassCarriesAClassInOnce)
+{
+    const auto move = [this](int number) {
+        return RunAs(tool(QStringLiteral("move-class"),
+                          {one(), QString::number(number), QStringLiteral("60"),
+                           QStringLiteral("Period 3 Calculus"), net()}),
+                     kTeacher, 022, QStringLiteral("/bin/bash"));
+    };
+    const QByteArray annsLater = VisitOnDay(1, 9);
+    const QByteArray annsInTheNetwork = VisitOnDay(1, 10, 12);
+    const struct {
+        const char *what;
+        std::function<void()> before; // after the first move, before the second
+        int moved;                    // the number moved first
+        QList<QByteArray> sevens;     // class 7's records, of its own students
+    } cases[] = {
+        {"moved again as it was", [] {}, 12, {}},
+        {"saved to on the one computer since",
+         [&] {
+             ASSERT_TRUE(ByTheProgram(kAnn, one(), pf::kRecordModeSingleComputer, [&] {
+                 return AppendRecord(QString::fromLatin1(annsLater));
+             }));
+         },
+         12,
+         {}},
+        {"saved to in the network class since",
+         [&] {
+             ASSERT_TRUE(ByTheProgram(kAnn, net(), pf::kRecordModeNetwork, [&] {
+                 return AppendRecord(QString::fromLatin1(annsInTheNetwork));
+             }));
+         },
+         12,
+         {}},
+        {"another class sharing one record with it",
+         [] {},
+         0,
+         {VisitOnDay(1, 1, 7), VisitOnDay(3, 5, 7), VisitOnDay(4, 6, 7), VisitOnDay(3, 7, 7)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeOneComputerClass();
+        makeNetworkFolder();
+        if (!c.sevens.isEmpty()) {
+            writeLists("class 7 70 Algebra\nstudent 1 - Ida Moe\nstudent 3 - Jo Poe\n"
+                       "student 4 - Kim Roe\n");
+            for (const QByteArray &record : c.sevens)
+                ASSERT_TRUE(ByTheProgram(kAnn, net(), pf::kRecordModeNetwork, [&] {
+                    return AppendRecord(QString::fromLatin1(record));
+                }));
+        }
+        if (c.moved != 0) {
+            const Ran first = move(c.moved);
+            ASSERT_EQ(first.status, 0) << first.output.toStdString();
+        }
+        c.before();
+        const Kept records = KeptAt(net() + QStringLiteral("/RECORDS.DAT"));
+        const Ran again = move(13);
+        PasteAll(again.output);
+        if (c.moved != 0) {
+            EXPECT_EQ(again.status, 1) << again.output.toStdString();
+            EXPECT_TRUE(again.output.contains(QStringLiteral("carried in before, as class 12")))
+                << again.output.toStdString();
+            EXPECT_EQ(KeptAt(net() + QStringLiteral("/RECORDS.DAT")), records);
+            ExpectEachOnceIn(net(), RecordsOf(1, 12) + RecordsOf(2, 12), "RECORDS.DAT");
+            for (const QByteArray &record : RecordsOf(1, 13) + RecordsOf(2, 13))
+                EXPECT_TRUE(Holding(net(), record).empty()) << record.constData();
+            continue;
+        }
+        EXPECT_EQ(again.status, 0) << again.output.toStdString();
+        ExpectEachOnceIn(net(), RecordsOf(1, 13) + RecordsOf(2, 13) + c.sevens, "RECORDS.DAT");
+    }
+}
+
 } // namespace
 } // namespace records_test

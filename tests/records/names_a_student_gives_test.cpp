@@ -10,6 +10,7 @@
 #include "given_commands.h"
 #include "login_fixture.h"
 #include "owned_files.h"
+#include "written_records.h"
 
 #include "platform/message_words.h"
 #include "records/class_tools/mend_skeleton.h"
@@ -94,8 +95,9 @@ class NamesAStudentGivesTest : public ::testing::Test
         PutFile(one() + QStringLiteral("/STUDENTS.DAT"),
                 RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2), kTeacher.uid, kClass,
                 0640);
-        PutFile(one() + QStringLiteral("/RECORDS.DAT"), Records(20, 99), kTeacher.uid, kClass,
-                0660);
+        // Visits of their own, none the same as one of the network class's.
+        PutFile(one() + QStringLiteral("/RECORDS.DAT"), WrittenRecords(1000, 20, 99), kTeacher.uid,
+                kClass, 0660);
     }
 
     // The class tool beside the network class's program, in `mode` on `words`.
