@@ -158,6 +158,41 @@ class PausedErase
     QString shown_;
 };
 
+// The commands of the docs' Backup and restore, in order.
+QStringList DocsCommands()
+{
+    QFile docs(pf::test::ScriptsDir(u"/../docs/teachers.md"));
+    if (!docs.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(docs.readAll());
+    const QString section = text.mid(text.indexOf(QStringLiteral("### Backup and restore")));
+    QStringList commands;
+    for (const QString &line : section.left(section.indexOf(QStringLiteral("\n###"))).split(u'\n'))
+        if (line.startsWith(QStringLiteral("    ")))
+            commands << line.trimmed();
+    return commands;
+}
+
+struct Mode {
+    mode_t mode = 0;
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool operator==(const Mode &) const = default;
+};
+Mode ModeOf(const QString &path)
+{
+    struct stat info = {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return {mode_t(info.st_mode & 07777), info.st_uid, info.st_gid};
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
 class EachRecordOnceTest : public LoginTest
 {
   protected:
@@ -567,6 +602,135 @@ TEST_F(EachRecordOnceTest, MoveClassCarriesAClassInOnce)
         }
         EXPECT_EQ(again.status, 0) << again.output.toStdString();
         ExpectEachOnceIn(net(), RecordsOf(1, 13) + RecordsOf(2, 13) + c.sevens, "RECORDS.DAT");
+    }
+}
+
+// The docs' backup of each layout, run by the teacher in bash and in dash with a umask that keeps
+// nothing from anyone, makes folders of the teacher's alone and copies only the teacher may read
+// or write, holding the class's files whole, which no member of the class can read or empty. A
+// student empties the network class's RECORDS.DAT, the teacher's own is cut short with an erase's
+// journal left beside it; the docs' restore puts back each file with the owner, group and mode its
+// layout gives it: the class saves again, and every record is in RECORDS.DAT once.
+TEST_F(EachRecordOnceTest, TheDocsBackupIsTheTeachersAloneAndItsRestoreGivesTheClassItsFiles)
+{
+    const QStringList commands = DocsCommands();
+    const QStringList expected = {
+        QStringLiteral("install -d -m 700 ~/class-backups ~/class-backups/one-computer "
+                       "~/class-backups/one-computer/\"$(date +%F)\""),
+        QStringLiteral("install -p -m 600 ~/Pemberic/Program/STUDENTS.DAT "
+                       "~/Pemberic/Program/RECORDS.DAT ~/class-backups/one-computer/\"$(date "
+                       "+%F)\"/"),
+        QStringLiteral("install -d -m 700 ~/class-backups ~/class-backups/maths "
+                       "~/class-backups/maths/\"$(date +%F)\""),
+        QStringLiteral("install -p -m 600 /mnt/maths/classes.dat /mnt/maths/students.dat "
+                       "/mnt/maths/RECORDS.DAT ~/class-list.txt ~/class-backups/maths/\"$(date "
+                       "+%F)\"/"),
+        QStringLiteral("rm -f ~/Pemberic/Program/STUDENTS.DAT-journal "
+                       "~/Pemberic/Program/RECORDS.DAT-journal"),
+        QStringLiteral("install -p -m 600 ~/class-backups/one-computer/2026-09-14/STUDENTS.DAT "
+                       "~/class-backups/one-computer/2026-09-14/RECORDS.DAT ~/Pemberic/Program/"),
+        QStringLiteral("install -p -m 640 -g maths ~/class-backups/maths/2026-09-14/classes.dat "
+                       "~/class-backups/maths/2026-09-14/students.dat /mnt/maths/"),
+        QStringLiteral("install -p -m 660 -g maths ~/class-backups/maths/2026-09-14/RECORDS.DAT "
+                       "/mnt/maths/"),
+    };
+    ASSERT_EQ(commands, expected) << commands.join(u'\n').toStdString();
+
+    for (const char *shell : {"/bin/bash", "/bin/dash"}) {
+        SCOPED_TRACE(shell);
+        QDir(home() + QStringLiteral("/class-backups")).removeRecursively();
+        makeTeachersOwnClass();
+        makeNetworkClass();
+        const QString sh = QString::fromLatin1(shell);
+        std::map<QString, QByteArray> originals;
+        for (const char *name : {"STUDENTS.DAT", "RECORDS.DAT"})
+            originals[QString::fromLatin1(name)] = Read(program() + u'/' + QLatin1String(name));
+        for (const char *name : {"classes.dat", "students.dat", "RECORDS.DAT"})
+            originals[QStringLiteral("net/") + QLatin1String(name)] =
+                Read(net() + u'/' + QLatin1String(name));
+        originals[QStringLiteral("class-list.txt")] =
+            Read(home() + QStringLiteral("/class-list.txt"));
+
+        for (qsizetype i = 0; i < 4; ++i) {
+            const Ran ran = teacher(sh, asHere(commands[i]));
+            ASSERT_EQ(ran.status, 0)
+                << commands[i].toStdString() << ": " << ran.output.toStdString();
+        }
+        const QString backups = home() + QStringLiteral("/class-backups");
+        const QStringList days =
+            QDir(backups + QStringLiteral("/maths")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(days.size(), 1) << days.join(u' ').toStdString();
+        const QString day = days.front();
+        const QString oneDay = backups + QStringLiteral("/one-computer/") + day;
+        const QString netDay = backups + QStringLiteral("/maths/") + day;
+        for (const QString &folder : {backups, backups + QStringLiteral("/one-computer"), oneDay,
+                                      backups + QStringLiteral("/maths"), netDay})
+            EXPECT_EQ(ModeOf(folder), (Mode{040700 & 07777, kTeacher.uid, kTeacher.gid}))
+                << folder.toStdString();
+        const std::pair<QString, QString> copies[] = {
+            {oneDay + QStringLiteral("/STUDENTS.DAT"), QStringLiteral("STUDENTS.DAT")},
+            {oneDay + QStringLiteral("/RECORDS.DAT"), QStringLiteral("RECORDS.DAT")},
+            {netDay + QStringLiteral("/classes.dat"), QStringLiteral("net/classes.dat")},
+            {netDay + QStringLiteral("/students.dat"), QStringLiteral("net/students.dat")},
+            {netDay + QStringLiteral("/RECORDS.DAT"), QStringLiteral("net/RECORDS.DAT")},
+            {netDay + QStringLiteral("/class-list.txt"), QStringLiteral("class-list.txt")},
+        };
+        for (const auto &[copy, original] : copies) {
+            EXPECT_EQ(ModeOf(copy), (Mode{0600, kTeacher.uid, kTeacher.gid})) << copy.toStdString();
+            EXPECT_EQ(Read(copy), originals[original]) << copy.toStdString();
+        }
+        // No member of the class reaches the copy; one empties the class's records.
+        for (const QString &tried :
+             {QStringLiteral("cat ") + pf::ShellWord(netDay + QStringLiteral("/RECORDS.DAT")),
+              QStringLiteral(": > ") + pf::ShellWord(netDay + QStringLiteral("/RECORDS.DAT")),
+              QStringLiteral("ls ") + pf::ShellWord(backups)})
+            EXPECT_NE(RunAs(tried, kAnn, 0, sh).status, 0) << tried.toStdString();
+        EXPECT_EQ(Read(netDay + QStringLiteral("/RECORDS.DAT")),
+                  originals[QStringLiteral("net/RECORDS.DAT")]);
+        ASSERT_EQ(
+            RunAs(QStringLiteral(": > ") + pf::ShellWord(net() + QStringLiteral("/RECORDS.DAT")),
+                  kAnn, 0, sh)
+                .status,
+            0);
+        PutFile(program() + QStringLiteral("/RECORDS.DAT-journal"), "an erase cut short",
+                kTeacher.uid, kTeacher.gid, 0600);
+        ASSERT_EQ(teacher(sh, QStringLiteral(": > ~/Pemberic/Program/RECORDS.DAT")).status, 0);
+
+        for (qsizetype i = 4; i < commands.size(); ++i) {
+            const Ran ran = teacher(sh, asHere(commands[i], day));
+            ASSERT_EQ(ran.status, 0)
+                << commands[i].toStdString() << ": " << ran.output.toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(program() + QStringLiteral("/RECORDS.DAT-journal")));
+        for (const char *name : {"STUDENTS.DAT", "RECORDS.DAT"}) {
+            const QString path = program() + u'/' + QLatin1String(name);
+            EXPECT_EQ(ModeOf(path), (Mode{0600, kTeacher.uid, kTeacher.gid})) << name;
+            EXPECT_EQ(Read(path), originals[QString::fromLatin1(name)]) << name;
+        }
+        for (const auto &[name, mode] :
+             {std::pair{"classes.dat", 0640u}, {"students.dat", 0640u}, {"RECORDS.DAT", 0660u}}) {
+            const QString path = net() + u'/' + QLatin1String(name);
+            EXPECT_EQ(ModeOf(path), (Mode{mode, kTeacher.uid, kClass})) << name;
+            EXPECT_EQ(Read(path), originals[QStringLiteral("net/") + QLatin1String(name)]) << name;
+        }
+
+        // The class saves to what was put back, and each record is there once.
+        const QByteArray later = VisitOnDay(2, 9, 12);
+        EXPECT_TRUE(ByTheProgram(kBen, net(), pf::kRecordModeNetwork,
+                                 [&] { return AppendRecord(QString::fromLatin1(later)); }));
+        EXPECT_TRUE(ByTheProgram(kTeacher, program(), pf::kRecordModeSingleComputer, [] {
+            return AppendRecord(QString::fromLatin1(VisitOnDay(1, 9, 99)));
+        }));
+        EXPECT_EQ(Read(net() + QStringLiteral("/RECORDS.DAT")),
+                  originals[QStringLiteral("net/RECORDS.DAT")] + later);
+        EXPECT_EQ(Read(program() + QStringLiteral("/RECORDS.DAT")),
+                  originals[QStringLiteral("RECORDS.DAT")] + VisitOnDay(1, 9, 99));
+        const Ran mend =
+            teacher(sh, pf::ShellWord(net() + QStringLiteral("/Program/pemberic-class")) +
+                            QStringLiteral(" mend-records ") + pf::ShellWord(net()));
+        EXPECT_EQ(mend.status, 0) << mend.output.toStdString();
+        EXPECT_TRUE(mend.output.contains(QStringLiteral("needs no mending")))
+            << mend.output.toStdString();
     }
 }
 
