@@ -340,8 +340,18 @@ class EachRecordOnceTest : public LoginTest
     // Every command `said` gives, pasted by the account it addresses into each shell in turn.
     static void PasteAll(const QString &said)
     {
+        // The copy's start of the program it made opens a window and waits for its user: no
+        // command that mends anything, and not pasted.
+        const auto startsTheProgram = [](const QString &command) {
+            for (const QString &word : command.split(u' ', Qt::SkipEmptyParts))
+                if (!word.contains(u'='))
+                    return word.endsWith(QStringLiteral("/pemberic"));
+            return false;
+        };
         for (const char *shell : kShells)
             for (const Given &given : GivenWithRunners(said, {kTeacher, kAnn, kBen}, kTeacher)) {
+                if (startsTheProgram(given.command))
+                    continue;
                 const Ran ran = RunAs(InOwnHome(given.command, given.runner), given.runner, 022,
                                       QString::fromLatin1(shell));
                 EXPECT_EQ(ran.status, 0) << shell << ": " << given.command.toStdString() << ": "
