@@ -18,8 +18,11 @@
 #include "records/record_lines.h"
 #include "records/record_writers.h"
 
+#include "platform/test_hooks.h"
+
 #include <QDir>
 #include <QRegularExpression>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -103,6 +106,34 @@ class ErasedStaysErasedTest : public LoginTest
                 ++ran;
             }
         return ran;
+    }
+
+    // RECORDS.DAT holding Zoe Adams's record, Ann Lee's three and Cy Dow's seven, and the teacher's
+    // copy of it in the class folder, RECORDS.DAT.copy: what they hold.
+    QByteArray classWithACopy() const
+    {
+        const QByteArray all = OnDay(1, 9) + OnDay(2, 1) + OnDay(2, 2) + OnDay(2, 3) + CysRecords();
+        PutFile(folder_.filePath(QStringLiteral("RECORDS.DAT")), all, kTeacher.uid, kClassGroup,
+                0660);
+        PutFile(folder_.filePath(QStringLiteral("RECORDS.DAT.copy")), all, kTeacher.uid,
+                kTeacher.gid, 0600);
+        return all;
+    }
+
+    // Cy empties RECORDS.DAT, as any member of the class may; the teacher's mend names the copy
+    // with its take-in, and every take-in and rm it prints, run as printed, brings each of `all`
+    // back into RECORDS.DAT once. What the mend said.
+    QString emptiedAndTakenIn(const QByteArray &all) const
+    {
+        EXPECT_TRUE(Runs(QStringLiteral(": > ") +
+                             pf::ShellWord(folder_.filePath(QStringLiteral("RECORDS.DAT"))),
+                         kCy));
+        const QString said = Printed(mend(), kTeacher);
+        EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+        EXPECT_GE(runEach(said), 1) << said.toStdString();
+        for (qsizetype at = 0; at < all.size(); at += 25)
+            EXPECT_EQ(held(all.mid(at, 25)), 1) << all.mid(at, 25).constData();
+        return said;
     }
 
     // How many of RECORDS.DAT's records are `record`.
@@ -332,6 +363,74 @@ TEST_F(ErasedStaysErasedTest, ARestoredCopyGivesTheNextStudentOfTheNumberNothing
     EXPECT_TRUE(again.contains(QStringLiteral("needs no mending"))) << again.toStdString();
     EXPECT_TRUE(again.contains(QStringLiteral("holds only records the teacher erased")))
         << again.toStdString();
+}
+
+} // namespace
+} // namespace records_test
+
+namespace records_test
+{
+namespace
+{
+
+// A file at ERASED.DAT that is a student's, not the teacher's, holds no erase of the teacher's,
+// whatever it holds: here Cy's own, from before the class folder was closed, holding copies of
+// the classmates' records. Cy empties RECORDS.DAT; the teacher's copy of it in the class folder is
+// named by the mend with its take-in, which brings every record back, each once.
+TEST_F(ErasedStaysErasedTest, AStudentsOwnErasedDatHoldsNoEraseOfTheTeachers)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray all = classWithACopy();
+    PutFile(folder_.filePath(QStringLiteral("ERASED.DAT")), all.left(4 * 25), kCy.uid, kClassGroup,
+            0640);
+    const QString said = emptiedAndTakenIn(all);
+    EXPECT_TRUE(said.contains(QStringLiteral("holds 11 records RECORDS.DAT lacks")))
+        << said.toStdString();
+}
+
+// An Erase that fails once it has kept what it erases in ERASED.DAT (its journal could not be
+// sealed: the disk would take no more) takes them back out of ERASED.DAT: nothing was erased, and
+// a take-in later brings those records back like any others. Cy empties RECORDS.DAT; the take-in
+// of the teacher's copy, run as the mend prints it, brings back every record, each once.
+TEST_F(ErasedStaysErasedTest, AnEraseThatFailsKeepsNothingAsErased)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray all = classWithACopy();
+    const ChildReport erase = RunInChild(
+        [] {
+            pf::SetRewriteStepHookForTest([](pf::RewriteStep step) {
+                // The journal's seal goes past what the system lets the program write.
+                const struct rlimit full = {1, 1};
+                if (step == pf::RewriteStep::JournalFlushed)
+                    ::setrlimit(RLIMIT_FSIZE, &full);
+            });
+            return EraseStudentRecords(3, 1);
+        },
+        kTeacher);
+    EXPECT_TRUE(erase.output.endsWith("result:refused\n")) << erase.output.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), all);
+    EXPECT_EQ(ReadData(QStringLiteral("ERASED.DAT")), QByteArray());
+    emptiedAndTakenIn(all);
+}
+
+// An ERASED.DAT of the teacher's that cannot be read is never taken for an empty one: the take-in
+// of a copy that holds what the teacher erased brings nothing in and says why, naming the file.
+TEST_F(ErasedStaysErasedTest, AnErasedDatThatCannotBeReadStopsEveryTakeIn)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray all = classWithACopy();
+    ASSERT_TRUE(Teacher([] { return DeleteStudentAndRecords(3); }));
+    ASSERT_EQ(ReadData(QStringLiteral("ERASED.DAT")), CysRecords());
+    ASSERT_TRUE(Runs(QStringLiteral("chmod 0 ") +
+                         pf::ShellWord(folder_.filePath(QStringLiteral("ERASED.DAT"))),
+                     kTeacher));
+
+    const QString taken = Printed(takeIn(QStringLiteral("RECORDS.DAT.copy")), kTeacher);
+    EXPECT_FALSE(taken.endsWith(QStringLiteral("result:done\n"))) << taken.toStdString();
+    EXPECT_TRUE(taken.contains(QStringLiteral("ERASED.DAT, which keeps the records the teacher "
+                                              "erased")))
+        << taken.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), all.left(4 * 25));
 }
 
 } // namespace

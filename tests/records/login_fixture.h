@@ -3,6 +3,7 @@
 // settings file of its own (the teacher password lives there), and helpers that write the
 // roster, the network files and the records file as the other programs leave them.
 
+#include "as_account.h"
 #include "platform/settings.h"
 #include "records/frm_login.h"
 #include "records/frm_network_login.h"
@@ -51,6 +52,21 @@ inline QByteArray Activity(const QByteArray &code, int classNum, int student)
     return code + QByteArray::number(classNum).rightJustified(2, '0') +
            QByteArray::number(student).rightJustified(2, '0') + "121425" + "0102" + "005004" +
            "007";
+}
+
+// `action` done by the program as the account, its records in `folder`, in the record keeping
+// `mode` (pf::kRecordModeSingleComputer, pf::kRecordModeNetwork): whether it ended done.
+inline bool ByTheProgram(const Account &account, const QString &folder, int16_t mode,
+                         const std::function<bool()> &action)
+{
+    return RunInChild(
+               [&] {
+                   gDataPath = folder + u'/';
+                   gversion = mode;
+                   return action();
+               },
+               account)
+        .output.endsWith(QStringLiteral("result:done\n"));
 }
 
 class LoginTest : public RecordsTest

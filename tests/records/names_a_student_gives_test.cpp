@@ -10,6 +10,7 @@
 #include "given_commands.h"
 #include "login_fixture.h"
 #include "owned_files.h"
+#include "written_records.h"
 
 #include "platform/message_words.h"
 #include "records/class_tools/mend_skeleton.h"
@@ -94,10 +95,11 @@ class NamesAStudentGivesTest : public ::testing::Test
         PutFile(one() + QStringLiteral("/STUDENTS.DAT"),
                 RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2), kTeacher.uid, kClass,
                 0640);
-        // Twenty records of Ann's and Ben's, the students the list names.
+        // Twenty visits of Ann's and Ben's, the students the list names, none the same as one of
+        // the network class's.
         QByteArray theirs;
         for (int i = 0; i < 20; ++i)
-            theirs += Activity("K6", 99, 1 + i % 2);
+            theirs += VisitOnDay(1 + i % 2, 1 + i / 2);
         PutFile(one() + QStringLiteral("/RECORDS.DAT"), theirs, kTeacher.uid, kClass, 0660);
     }
 

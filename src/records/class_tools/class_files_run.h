@@ -137,6 +137,8 @@ class ClassFilesRun
     // Why this run changes nothing while a class file of the folder has another name beside its
     // own (ClassFileOtherNamesSaid), with this run's command to run again; empty where none has.
     QString otherNamesRefusal() const;
+    // This run's own command, to run again once what holds it up is mended.
+    QString again() const;
     std::optional<int> refuseTheProgramsFolder();
     // The way on from a one-computer class the welcome box began in the program folder open as
     // `program` (at `programPath`) of this account's network class folder `classFolder`: its

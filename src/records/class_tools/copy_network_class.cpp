@@ -169,8 +169,11 @@ struct ClassFile {
     struct stat info = {};
 };
 
+// Reads the file `name` of the class folder into `file`: for the records, only once no change of
+// the folder owner's to them is unfinished (SettleUnfinishedChange), which the copy, writing
+// nothing in the class folder, never finishes itself; this copy runs `again` once it is done.
 std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray &name,
-                                     ClassFile *file, QStringList *notes)
+                                     const QString &again, ClassFile *file, QStringList *notes)
 {
     QString ignored;
     QString refusal;
@@ -243,6 +246,21 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
         file->info.st_ctim.tv_nsec != looked.st_ctim.tv_nsec)
         return Refusal{
             QStringLiteral("%1 was replaced while it was looked at: run the copy again").arg(word)};
+    // A save holds the records' lock for a moment; a change of the folder owner's may be half
+    // made while its lock, or its journal, says so.
+    if (OwnFileNamed(name) == OwnFile::Records) {
+        const bool locked = pf::WaitForRecordFileLock(fd.get(), false);
+        const UnfinishedChange change = SettleUnfinishedChange(
+            folder.fd.get(), spelling, folder.path, fd.get(),
+            locked || !pf::IsLockHeldElsewhere(errno) ? HeldAs::Readers : HeldAs::LockedElsewhere);
+        if (change.kind != UnfinishedChange::Kind::None)
+            return Refusal{UnfinishedChangeSaid(change, word, pf::AccountName(::geteuid()), again,
+                                                pf::AccountName(folder.info.st_uid),
+                                                CommandFor(folder.info.st_uid, folder.path,
+                                                           "mend-records", {folder.path})),
+                           {},
+                           true};
+    }
     // Read through what was opened, within the bound however it grows meanwhile.
     if (!pf::ReadUpTo(fd.get(), pf::kMaxRecordFileBytes + 1, &file->bytes))
         return Refusal{QStringLiteral("Could not read %1 (%2)").arg(word, SystemReason(errno))};
@@ -928,11 +946,12 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     if (const QString held = pf::HoldFolderForRun(arguments[0], run); !held.isEmpty())
         return Refusal{held, {}, true};
 
+    // This run again, once what holds it up is mended.
+    const QString again = ToolCommand("copy", {classPath, QString::number(classNumber), copy.path});
     // A class file that has another name beside its own stays at its own name: the other name is
     // removed, never the class's file moved, before a spelling of its name is chosen.
-    if (const QString named = ClassFileOtherNamesSaid(
-            folder.fd.get(), classPath, folder.info.st_uid,
-            ToolCommand("copy", {classPath, QString::number(classNumber), copy.path}));
+    if (const QString named =
+            ClassFileOtherNamesSaid(folder.fd.get(), classPath, folder.info.st_uid, again);
         !named.isEmpty())
         return Refusal{named, {}, true};
 
@@ -942,7 +961,7 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     for (const auto &[name, file] :
          {std::pair{kClassesDat, &classes}, std::pair{kNetworkStudentsDat, &students},
           std::pair{kRecordsDat, &records}})
-        if (auto refused = ReadClassFile(folder, name, file, &notes))
+        if (auto refused = ReadClassFile(folder, name, again, file, &notes))
             return refused;
     if (classes.path.isEmpty())
         return Refusal{QStringLiteral("%1 holds no class list (classes.dat): is it the shared "

@@ -454,12 +454,15 @@ QString ClassFilesRun::wrongRun() const
                         command);
 }
 
+QString ClassFilesRun::again() const
+{
+    return moving_ ? MoveClassCommand(*moving_, ::geteuid(), realFolder_)
+                   : MakeFilesCommand(::geteuid(), offset_, list_, realFolder_);
+}
+
 QString ClassFilesRun::otherNamesRefusal() const
 {
-    return ClassFileOtherNamesSaid(
-        folderFd_, realFolder_, folderInfo_.st_uid,
-        moving_ ? MoveClassCommand(*moving_, ::geteuid(), realFolder_)
-                : MakeFilesCommand(::geteuid(), offset_, list_, realFolder_));
+    return ClassFileOtherNamesSaid(folderFd_, realFolder_, folderInfo_.st_uid, again());
 }
 
 QString ClassFilesRun::againWith(const QStringList &options) const

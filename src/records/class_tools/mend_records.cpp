@@ -54,7 +54,6 @@
 #include "platform/file_kind.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
-#include "platform/journal.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
 #include "records/activity_record.h"
@@ -417,6 +416,8 @@ class Mend : public MendSkeleton
 
     // The old file's journal, where this account's interrupted change in it was finished.
     QString finished_;
+    // A change of this account's to the old file is unfinished: the mend refused before reading.
+    bool unfinished_ = false;
 
     // What the new file holds.
     Copied fromOld_;
@@ -440,6 +441,7 @@ class Mend : public MendSkeleton
 // out, takes the name from whatever is there.
 void Mend::startTry()
 {
+    unfinished_ = false;
     unreadAside_.clear();
     oldAsideWhere_.clear();
     spellingAsides_.clear();
@@ -503,41 +505,35 @@ Step Mend::anotherCame()
     return goOnUnread();
 }
 
-// Step 3: the journal beside it. One of this account's for this very file holds a change of its
-// own that was interrupted: a sealed one is finished here first, under the writers' lock, as the
-// program's next open would finish it. Anything else there (another account's, one for another
-// file, one never sealed, or one that cannot be finished while another holds the file) is no
-// unfinished change of this account's to finish now, and goes aside with the file.
+// Step 3: no change of this account's own to the old file is unfinished (SettleUnfinishedChange):
+// one sealed in its journal is finished here first, under the writers' lock, as the program's next
+// open would finish it; one a program of this account's is making now, or whose journal is sealed
+// while another holds the lock, stops the mend before anything is read. Anything else at the
+// journal's name (another account's, one for another file, one never sealed) is no unfinished
+// change of this account's, and goes aside with the file.
 Step Mend::settleJournal()
 {
     finished_.clear();
-    if (!lookForJournal() || journalInfo().st_uid != ::geteuid() || !old().isOpen())
+    lookForJournal();
+    if (!old().isOpen())
         return Step::Done;
-    const QString journalShown = pathOf(journalName());
-    QString detail;
-    const pf::JournalFound journal =
-        pf::InspectJournal(old().get(), walked().folder, journalShown, &detail);
-    if (journal == pf::JournalFound::Unreadable || journal == pf::JournalFound::Older)
-        return refuse(QStringLiteral("%1: %2. Nothing was changed. Then the account %3 runs the "
-                                     "mend again:\n\n    %4")
-                          .arg(shown(), detail, me(), command()));
-    if (journal != pf::JournalFound::Sealed || held() == OldHeld::Kind::LockedElsewhere)
+    const HeldAs as = held() == OldHeld::Kind::Writers   ? HeldAs::Writers
+                      : held() == OldHeld::Kind::Readers ? HeldAs::Readers
+                                                         : HeldAs::LockedElsewhere;
+    const UnfinishedChange change =
+        SettleUnfinishedChange(walked().folder, walked().name, folderPath(), old().get(), as);
+    const QString said = UnfinishedChangeSaid(change, shown(), me(), command(), me(), command());
+    if (change.kind == UnfinishedChange::Kind::None)
         return Step::Done;
-    if (held() != OldHeld::Kind::Writers ||
-        !pf::SettleJournal(old().get(), walked().folder, journalShown, &detail))
-        return refuse(QStringLiteral("A change to %1 was interrupted, and its journal %2 could "
-                                     "not be finished (%3). Nothing was changed; the account %4 "
-                                     "runs the mend again:\n\n    %5")
-                          .arg(shown(), journalShown,
-                               detail.isEmpty() ? QStringLiteral("this account may not write the "
-                                                                 "file")
-                                                : detail,
-                               me(), command()));
+    if (change.kind != UnfinishedChange::Kind::Finished) {
+        // Nothing else is read either: the sweep would judge the folder by a file half changed.
+        unfinished_ = true;
+        return refuse(said);
+    }
     if (!measureOldAgain())
         return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
                           .arg(shown(), SystemReason(errno)));
-    finished_ =
-        QStringLiteral(" The interrupted change in %1 was finished first.").arg(journalShown);
+    finished_ = u' ' + said;
     keepJournal();
     return Step::Done;
 }
@@ -1130,6 +1126,8 @@ int Mend::refused()
 {
     if (!spellingsSaid_.isEmpty())
         Print(stdout, spellingsSaid_.trimmed());
+    if (unfinished_)
+        return Refuse(refusal());
     return Refuse(refusal() + sweepSaid(old().isOpen() ? old().get() : -1, false));
 }
 

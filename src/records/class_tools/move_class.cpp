@@ -75,11 +75,14 @@ QString FromMend(const FromFolder &from, const char *name, bool readsIt)
                         list ? "mend-list" : "mend-records", {QDir::cleanPath(folder)}));
 }
 
-// Reads the file `name` of the walked folder whole, under the readers' lock: nothing (true, empty,
-// *found false) when it is not there; false with a whole message in *problem when it may not be
-// read, or, when what it says is `believed`, when another account could have changed it.
-bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool *found,
-                  QByteArray *bytes, QString *problem)
+// Reads the file `name` of the walked folder whole, under its lock: nothing (true, empty, *found
+// false) when it is not there; false with a whole message in *problem when it may not be read,
+// or, when what it says is `believed`, when another account could have changed it. A change of
+// this account's own to it that is unfinished (SettleUnfinishedChange) is finished first where
+// this account may write the file (held then with the writers' lock), said in *note, or else
+// refused, this run's own command `again` given for once it is done.
+bool ReadFromFile(const FromFolder &from, const char *name, bool believed, const QString &again,
+                  bool *found, QByteArray *bytes, QString *problem, QString *note)
 {
     const pf::SpellingChoice spelling =
         pf::ChooseSpelling(from.fd, from.info, QByteArray(name), from.shown);
@@ -117,7 +120,13 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
                    FromMend(from, name, S_ISREG(info.st_mode) && !pf::HasSecondName(info));
         return false;
     }
-    const int fd = pf::OpenOneNamed(from.fd, spelling.name, info, O_RDONLY, &why);
+    // To write where this account may, so that a change of its own cut short there is finished.
+    int fd = info.st_uid == ::geteuid()
+                 ? pf::OpenOneNamed(from.fd, spelling.name, info, O_RDWR, &why)
+                 : -1;
+    const bool writable = fd >= 0;
+    if (fd < 0)
+        fd = pf::OpenOneNamed(from.fd, spelling.name, info, O_RDONLY, &why);
     if (fd < 0) {
         *problem =
             QStringLiteral("%1 could not be read (%2; it belongs to the account %3); "
@@ -151,8 +160,26 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
     }
     // A save or a rewrite in progress finishes first: the file is read as one whole.
     if (read) {
-        if (!pf::WaitForRecordFileLock(fd, false)) {
-            const QString holder = pf::DescribeLockHolder(fd, false);
+        const bool locked = pf::WaitForRecordFileLock(fd, writable);
+        const int error = errno;
+        const UnfinishedChange change =
+            SettleUnfinishedChange(from.fd, spelling.name, from.shown, fd,
+                                   locked ? (writable ? HeldAs::Writers : HeldAs::Readers)
+                                   : pf::IsLockHeldElsewhere(error) ? HeldAs::LockedElsewhere
+                                                                    : HeldAs::Readers);
+        const QString mend = CommandFor(
+            from.info.st_uid, QDir::cleanPath(QDir::current().absoluteFilePath(from.shown)),
+            "mend-records", {QDir::cleanPath(QDir::current().absoluteFilePath(from.shown))});
+        const QString said = UnfinishedChangeSaid(change, shown, pf::AccountName(::geteuid()),
+                                                  again, pf::AccountName(from.info.st_uid), mend);
+        if (change.kind != UnfinishedChange::Kind::None &&
+            change.kind != UnfinishedChange::Kind::Finished) {
+            ::close(fd);
+            *problem = said;
+            return false;
+        }
+        if (!locked) {
+            const QString holder = pf::DescribeLockHolder(fd, writable);
             ::close(fd);
             *problem = QStringLiteral("%1 was held locked all the while this command waited (%2 "
                                       "seconds; a save takes a moment): %3. Nothing was "
@@ -161,6 +188,8 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
                        FromMend(from, name, true);
             return false;
         }
+        if (change.kind == UnfinishedChange::Kind::Finished)
+            *note += said + u' ';
         read = ::fstat(fd, &now) == 0;
     }
     read = read && now.st_size <= pf::kMaxRecordFileBytes;
@@ -518,9 +547,11 @@ int MoveClass(const QStringList &arguments)
         !named.isEmpty())
         return Refuse(named);
     QString problem;
+    QString finished;
     bool found = false;
     QByteArray list;
-    if (!ReadFromFile(from, kStudentsDat, true, &found, &list, &problem))
+    const QString again = MoveClassCommand(moving, ::geteuid(), toPath);
+    if (!ReadFromFile(from, kStudentsDat, true, again, &found, &list, &problem, &finished))
         return Refuse(problem);
     const QString shownList = pf::ShellWord(from.shown + u'/' + QLatin1String(kStudentsDat));
     if (!found || list.isEmpty())
@@ -532,7 +563,7 @@ int MoveClass(const QStringList &arguments)
     if (!problem.isEmpty())
         return Refuse(damaged ? problem + u' ' + FromMend(from, kStudentsDat, true) : problem);
     QByteArray records;
-    if (!ReadFromFile(from, kRecordsDat, false, &found, &records, &problem))
+    if (!ReadFromFile(from, kRecordsDat, false, again, &found, &records, &problem, &finished))
         return Refuse(problem);
     const QString shownRecords = pf::ShellWord(from.shown + u'/' + QLatin1String(kRecordsDat));
 
@@ -557,6 +588,8 @@ int MoveClass(const QStringList &arguments)
     moving.classRecord =
         Field(moving.name, 25) + "  " + QByteArray::number(percent).leftJustified(3) + number;
 
+    if (!finished.isEmpty())
+        Print(stdout, finished.trimmed());
     const int code = AddClassToFolder(moving, toPath);
     if (code != 0)
         return code;
@@ -567,7 +600,9 @@ int MoveClass(const QStringList &arguments)
     if (records.size() > whole)
         Print(stdout, QStringLiteral("The last %1 bytes of %2, part of a record, were left out.")
                           .arg(QString::number(records.size() - whole), shownRecords));
-    Print(stdout, QStringLiteral("The one-computer class in %1 is as it was.")
+    Print(stdout, (finished.isEmpty() ? QStringLiteral("The one-computer class in %1 is as it was.")
+                                      : QStringLiteral("The one-computer class in %1 is as it "
+                                                       "was, but for the change finished above."))
                       .arg(pf::ShellWord(from.shown)));
     return 0;
 }
