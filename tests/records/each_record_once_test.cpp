@@ -643,6 +643,7 @@ TEST_F(EachRecordOnceTest, TheDocsBackupIsTheTeachersAloneAndItsRestoreGivesTheC
                        "~/class-backups/maths/2026-09-14/students.dat /mnt/maths/"),
         QStringLiteral("install -p -m 660 -g maths ~/class-backups/maths/2026-09-14/RECORDS.DAT "
                        "/mnt/maths/"),
+        QStringLiteral("~/Pemberic/Program/pemberic-class mend-records ~/Pemberic/Program"),
     };
     ASSERT_EQ(commands, expected) << commands.join(u'\n').toStdString();
 
