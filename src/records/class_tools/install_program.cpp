@@ -101,11 +101,13 @@ QString OwnHome()
     if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
         found->pw_dir && found->pw_dir[0] == '/') {
         const QString home = QDir::cleanPath(pf::PathOfNative(found->pw_dir));
-        const QString real = QFileInfo(home).canonicalFilePath();
+        const QString real = pf::ResolvedPath(home);
         if (home != QLatin1String("/"))
             return real.isEmpty() ? home : real;
     }
-    const QString named = QDir(qEnvironmentVariable("HOME")).canonicalPath();
+    const QString named = pf::EnvironmentPath("HOME").isEmpty()
+                              ? QString()
+                              : pf::ResolvedPath(pf::EnvironmentPath("HOME"));
     struct stat info;
     if (!named.isEmpty() && named != QLatin1String("/") &&
         ::lstat(pf::NativePath(named).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
@@ -290,7 +292,7 @@ bool OthersMayWrite(const struct stat &info)
 // (root installs where it chooses: empty).
 QString OwnFolderAdvice()
 {
-    const QString home = QDir::homePath();
+    const QString home = pf::HomeFolder();
     if (::geteuid() == 0 || home.isEmpty() || home == QLatin1String("/"))
         return QString();
     return QStringLiteral("A program of this account's own goes into a folder of its own, "
@@ -442,7 +444,7 @@ void SayRefused(const QString &folder, const pf::TrustedPath &place)
     if (info.st_uid == ::geteuid() && ::geteuid() != 0) {
         Say(QStringLiteral("%1 is this account's: %2:").arg(part, what));
         Say(QStringLiteral("    ") + mend);
-    } else if (const QString real = QFileInfo(part).canonicalFilePath();
+    } else if (const QString real = pf::ResolvedPath(part);
                ::geteuid() != 0 && !RootMayShapeFolderAt(real.isEmpty() ? part : real)) {
         // A folder of the system's (a mail spool the mail group writes, say) keeps its mode for
         // what it serves: root decides, and this account installs elsewhere.

@@ -83,12 +83,11 @@ QString MakeFilesCommand(uid_t runner, int offset, const QString &list, const QS
         words.push_back(CommandWord::Plain(QStringLiteral("--offset")));
         words.push_back(CommandWord::Plain(QString::number(offset)));
     }
-    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    const QString whole = pf::WholePath(folder);
     // Another account's own run finds its list itself, where the docs keep it: a list this run
     // named (this account's, or an old one of that account's) is this run's choice, never its.
-    words.push_back(runner != ::geteuid()
-                        ? CommandWord::InRunnersHome("class-list.txt")
-                        : CommandWord(QDir::cleanPath(QDir::current().absoluteFilePath(list))));
+    words.push_back(runner != ::geteuid() ? CommandWord::InRunnersHome("class-list.txt")
+                                          : CommandWord(pf::WholePath(list)));
     words.push_back(whole);
     return CommandFor(runner, whole, "make-files", words);
 }

@@ -100,7 +100,7 @@ QString HomeOf(uid_t uid)
     struct passwd *found = nullptr;
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         return QString();
-    const QString home = QDir(pf::PathOfNative(found->pw_dir)).canonicalPath();
+    const QString home = pf::ResolvedPath(pf::PathOfNative(found->pw_dir));
     return home == QLatin1String("/") ? QString() : home;
 }
 
@@ -111,8 +111,9 @@ bool IsHome(int folder)
     if (real.isEmpty() || ::fstat(folder, &info) != 0)
         return false;
     QStringList homes = {HomeOf(::geteuid()), HomeOf(info.st_uid)};
-    const QString fromEnvironment = QDir(qEnvironmentVariable("HOME")).canonicalPath();
-    if (!qEnvironmentVariable("HOME").isEmpty() && fromEnvironment != QLatin1String("/"))
+    const QString named = pf::EnvironmentPath("HOME");
+    const QString fromEnvironment = named.isEmpty() ? QString() : pf::ResolvedPath(named);
+    if (!fromEnvironment.isEmpty() && fromEnvironment != QLatin1String("/"))
         homes.append(fromEnvironment);
     return homes.contains(real);
 }
@@ -262,7 +263,7 @@ QString WordFor(uid_t runner, const CommandWord &word, QString *withheld)
         return quoted;
     // The path another account's link or folder led through may lead to a place whose way is
     // the runner's: that place, never the way given.
-    const QString real = QFileInfo(word.text()).canonicalFilePath();
+    const QString real = pf::ResolvedPath(word.text());
     if (!real.isEmpty() && PathPrintableFor(runner, real))
         return pf::ShellWord(real);
     if (withheld->isEmpty())
@@ -279,7 +280,7 @@ QString CommandFor(uid_t runner, const QString &folder, const char *mode, const 
         QStringList plain;
         for (const CommandWord &word : words)
             plain << (word.kind() == CommandWord::Kind::RunnersHome
-                          ? QDir::homePath() + u'/' + word.text()
+                          ? pf::HomeFolder() + u'/' + word.text()
                           : word.text());
         return ToolCommand(mode, plain);
     }
@@ -605,7 +606,7 @@ namespace
 // program walks to its records.
 pf::TrustedPath WalkToFolder(const QString &path)
 {
-    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    const QString folder = pf::WholePath(path);
     return pf::WalkTrustedPath(folder + u'/' + QLatin1String(kRecordsDat), pf::kNoOtherOwner,
                                pf::MissingFolders::Leave, false,
                                pf::WalkRule::LinksInSharedFolders);
@@ -615,7 +616,7 @@ pf::TrustedPath WalkToFolder(const QString &path)
 QString WrongWalkedFolder(FolderUse use, const pf::TrustedPath &walk, const QString &path,
                           const CommandForOwner &command, const CommandForOwner &what)
 {
-    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    const QString folder = pf::WholePath(path);
     // Looked at by its name only to say whose it is.
     struct stat info;
     if (walk.refused.isEmpty() && walk.folder < 0 && walk.error == EACCES && command &&
@@ -683,7 +684,7 @@ JudgedFolder ThroughTheLink(JudgedFolder judged, const pf::WalkedWay &way)
 JudgedFolder JudgeFolder(const QString &given)
 {
     JudgedFolder judged;
-    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const QString whole = pf::WholePath(given);
     const pf::WalkedWay way = pf::WhereTheWalkLeads(whole);
     judged.path = way.path.isEmpty() ? whole : way.path;
     if (!way.stopped)
