@@ -1747,9 +1747,14 @@ TEST_F(WrongAccountTest, ASwappedMoveClassByAnotherAccountIsRefusedForTheTeacher
 
 // A class folder of root's that the class writes (root:class 3770): a student's make-files or
 // move-class there is refused, since what it wrote would be the student's; root's own command,
-// run by root as printed, writes the lists, root's.
+// run by root as printed (with root's own ~/class-list.txt: a list of another account's is no
+// word of root's), writes the lists, root's.
 TEST_F(WrongAccountTest, AClassFolderOfRootsTakesNoListsOfAStudents)
 {
+    const QString rootsHome = base_.filePath(QStringLiteral("roots-home"));
+    MakeFolder(rootsHome, 0, 0, 0755);
+    PutFile(rootsHome + QStringLiteral("/class-list.txt"), ReadBytes(QFile::encodeName(list())), 0,
+            0, 0644);
     const QString roots = base_.filePath(QStringLiteral("roots-class"));
     MakeFolder(roots, 0, kClass, 03770);
     MakeFolder(roots + QStringLiteral("/Program"), 0, 0, 0755);
@@ -1779,8 +1784,8 @@ TEST_F(WrongAccountTest, AClassFolderOfRootsTakesNoListsOfAStudents)
             EXPECT_TRUE(printed.lead.contains(QStringLiteral("Only root")))
                 << ran.output.toStdString();
             EXPECT_FALSE(printed.command.contains(studentsList()));
-            const Ran followed =
-                Bash(QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.command, kRoot);
+            const Ran followed = Bash(
+                QStringLiteral("export HOME=%1; ").arg(Word(rootsHome)) + printed.command, kRoot);
             EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
             for (const QString &name : listed) {
                 struct stat info = {};
