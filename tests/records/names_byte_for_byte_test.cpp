@@ -78,18 +78,6 @@ struct stat InfoAt(const QByteArray &path)
     return info;
 }
 
-QByteArray BytesAt(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    QByteArray bytes;
-    char buffer[65536];
-    for (ssize_t got; fd >= 0 && (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, got);
-    if (fd >= 0)
-        ::close(fd);
-    return bytes;
-}
-
 class NamesByteForByteTest : public ::testing::Test
 {
   protected:
@@ -119,27 +107,31 @@ class NamesByteForByteTest : public ::testing::Test
         MakeFolder(QFile::decodeName(root_), 0, 0, 0755);
         MakeFolder(home(), kTeacher.uid, kTeacher.gid, 0755);
         MakeFolder(studentsHome(), kStudent.uid, kStudent.gid, 0755);
-        putAt(teacher("class-list.txt"), "class 7 70 Algebra\nstudent 3 - Ida Moss\n", kTeacher.uid,
-              kTeacher.gid, 0644);
-        putAt(teacher("l.txt"), "class 7 70 Algebra\nstudent 3 - Ida Moss\nstudent 5 DECOY Di\n",
-              kTeacher.uid, kTeacher.gid, 0644);
-        putAt(teacher(kMark + "l.txt"),
-              "class 7 70 Algebra\nstudent 3 - Ida Moss\nclass 8 80 Marked\nstudent 2 - Bo Mark\n",
-              kTeacher.uid, kTeacher.gid, 0644);
-        putAt(teacher("s.ini"), "[shell]\ndocumentationKey=31\n", kTeacher.uid, kTeacher.gid, 0600);
+        PutBytesAt(teacher("class-list.txt"), "class 7 70 Algebra\nstudent 3 - Ida Moss\n",
+                   kTeacher.uid, kTeacher.gid, 0644);
+        PutBytesAt(teacher("l.txt"),
+                   "class 7 70 Algebra\nstudent 3 - Ida Moss\nstudent 5 DECOY Di\n", kTeacher.uid,
+                   kTeacher.gid, 0644);
+        PutBytesAt(
+            teacher(kMark + "l.txt"),
+            "class 7 70 Algebra\nstudent 3 - Ida Moss\nclass 8 80 Marked\nstudent 2 - Bo Mark\n",
+            kTeacher.uid, kTeacher.gid, 0644);
+        PutBytesAt(teacher("s.ini"), "[shell]\ndocumentationKey=31\n", kTeacher.uid, kTeacher.gid,
+                   0600);
         MakeFolder(QFile::decodeName(teacher("tf")), kTeacher.uid, kTeacher.gid, 0755);
         MakeFolder(QFile::decodeName(teacher("tf/P")), kTeacher.uid, kTeacher.gid, 0755);
-        putAt(teacher("tf/P/pemberic"), "#!/bin/sh\necho old\n", kTeacher.uid, kTeacher.gid, 0755);
+        PutBytesAt(teacher("tf/P/pemberic"), "#!/bin/sh\necho old\n", kTeacher.uid, kTeacher.gid,
+                   0755);
         for (const QByteArray &name : {QByteArray("x"), kMark + "x"}) {
             const QByteArray folder = root_ + '/' + name;
             MakeFolder(QFile::decodeName(folder), 0, 0, 0755);
             MakeFolder(QFile::decodeName(folder + "/Program"), kTeacher.uid, kTeacher.gid, 0755);
             PutProgramIn(QFile::decodeName(folder + "/Program"), kTeacher.uid, kTeacher.gid);
-            putAt(folder + "/RECORDS.DAT", Activity("K6", 7, 3), kTeacher.uid, kClass, 0660);
+            PutBytesAt(folder + "/RECORDS.DAT", Activity("K6", 7, 3), kTeacher.uid, kClass, 0660);
             if (name == "x") {
-                putAt(folder + "/a", Activity("K6", 7, 4), kStudent.uid, kStudent.gid, 0600);
-                putAt(folder + '/' + kMark + "a", Activity("K6", 7, 5), kStudent.uid, kStudent.gid,
-                      0600);
+                PutBytesAt(folder + "/a", Activity("K6", 7, 4), kStudent.uid, kStudent.gid, 0600);
+                PutBytesAt(folder + '/' + kMark + "a", Activity("K6", 7, 5), kStudent.uid,
+                           kStudent.gid, 0600);
             }
             ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kClass), 0);
             ASSERT_EQ(::chmod(folder.constData(), 02750), 0);
@@ -157,24 +149,15 @@ class NamesByteForByteTest : public ::testing::Test
             const QByteArray folder = root_ + '/' + name;
             MakeFolder(QFile::decodeName(folder), kTeacher.uid, kClass, 02750);
             PutProgramIn(QFile::decodeName(folder), kTeacher.uid, kTeacher.gid);
-            putAt(folder + "/STUDENTS.DAT", RosterRecord("Ann Lee", 1), kStudent.uid, kClass, 0640);
-            putAt(folder + "/RECORDS.DAT", Activity("K6", 99, 1), kTeacher.uid, kClass, 0660);
+            PutBytesAt(folder + "/STUDENTS.DAT", RosterRecord("Ann Lee", 1), kStudent.uid, kClass,
+                       0640);
+            PutBytesAt(folder + "/RECORDS.DAT", Activity("K6", 99, 1), kTeacher.uid, kClass, 0660);
         }
         const Ran copied = run(
             shell,
             QStringLiteral("%1 copy %2 7 %3").arg(tool(), Typed(root_ + "/x"), Typed(teacher("c"))),
             kTeacher);
         ASSERT_EQ(copied.status, 0) << copied.output.toStdString();
-    }
-
-    void putAt(const QByteArray &path, const QByteArray &bytes, uid_t uid, gid_t gid, mode_t mode)
-    {
-        const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        ASSERT_GE(fd, 0) << path.toStdString();
-        ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
-        ASSERT_EQ(::fchown(fd, uid, gid), 0);
-        ASSERT_EQ(::fchmod(fd, mode), 0);
-        ::close(fd);
     }
 
     QString home() const { return QFile::decodeName(root_ + "/teacher"); }
@@ -228,7 +211,7 @@ TEST_F(NamesByteForByteTest, EveryToolActsOnTheMarkedNameItIsGivenAndLeavesTheOt
     const auto x = [&] { return root_ + '/' + kMark + "x"; };
     const auto o = [&] { return root_ + '/' + kMark + "o"; };
     const auto listed = [&](const char *name) {
-        return BytesAt(x() + "/students.dat").contains(name);
+        return ReadBytes(x() + "/students.dat").contains(name);
     };
     const auto owned = [&](const QByteArray &path) { return InfoAt(path).st_uid == kTeacher.uid; };
     const struct {
@@ -274,7 +257,7 @@ TEST_F(NamesByteForByteTest, EveryToolActsOnTheMarkedNameItIsGivenAndLeavesTheOt
                                    "60 Moved %2")
                  .arg(tool(), Typed(x()), Typed(o()));
          },
-         [&] { return BytesAt(x() + "/classes.dat").contains("Moved"); }},
+         [&] { return ReadBytes(x() + "/classes.dat").contains("Moved"); }},
         {"install", kTeacher,
          [&] {
              return QStringLiteral("%1 install %2")
@@ -292,7 +275,7 @@ TEST_F(NamesByteForByteTest, EveryToolActsOnTheMarkedNameItIsGivenAndLeavesTheOt
              return QStringLiteral("cd %1 && PEMBERIC_SETTINGS=%2 %3 network-mode")
                  .arg(pf::ShellWord(home()), Typed(kMark + "s.ini"), tool());
          },
-         [&] { return BytesAt(teacher(kMark + "s.ini")).contains("mode=3"); }},
+         [&] { return ReadBytes(teacher(kMark + "s.ini")).contains("mode=3"); }},
     };
     for (const auto &c : cases) {
         for (const QString &shell : kShells) {

@@ -92,31 +92,6 @@ QList<QByteArray> EntriesOf(const QByteArray &folder)
     return names;
 }
 
-// A new file at the bytes of its path, as PutFile makes one.
-void PutBytesAt(const QByteArray &path, const QByteArray &bytes, uid_t uid, gid_t gid, mode_t mode)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0) << path.toStdString();
-    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
-    ASSERT_EQ(::fchown(fd, uid, gid), 0);
-    ASSERT_EQ(::fchmod(fd, mode), 0);
-    ::close(fd);
-}
-
-// A file's bytes, read by the bytes of its path.
-QByteArray ReadBytes(const QByteArray &path)
-{
-    QByteArray bytes;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "(none)";
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, got);
-    ::close(fd);
-    return bytes;
-}
-
 // A word as bash reads it back: in single quotes, and a byte that is not UTF-8 (as the text of a
 // path carries it) as bash's own $'\xff' between them.
 QString Word(const QString &text)
