@@ -266,11 +266,14 @@ bool PathPrintableFor(uid_t runner, const QString &path);
 // home (the system's name for it, or a $HOME of its own; inside it by whole names: /home/t10 is
 // not in /home/t1), and only where no home of another account's that the system lists is at it,
 // inside it or above it (nor this account's own inside it), and no mount on the way to it shows
-// a folder of elsewhere (a bind of /etc or of the homes under /mnt). Anywhere else (a system
-// tree, a home not made yet) root decides where a folder goes, and a message says so in words.
+// a folder of elsewhere (a bind of /etc or of the homes under /mnt). A home is judged where it
+// really is, whether or not it is there yet (the links on the way to it followed) and wherever
+// a mount of its file system shows it. Anywhere else (a system tree, a home not made yet) root
+// decides where a folder goes, and a message says so in words.
 bool RootMayShapeFolderAt(const QString &path);
 // The same decision on the homes and mounts given: `me` the account that runs, `ownHome` its own
-// home (or empty).
+// home (or empty); each home by the paths the system's list and its links give it, which the
+// mounts that show it add to.
 struct AccountHome {
     uid_t uid;
     QString path;
