@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -476,9 +477,17 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesJudgesAListWhereItIsWhateverWayLedThere
     for (const auto &c : cases) {
         for (const QString &shell : kShells) {
             SCOPED_TRACE(c.way.toStdString() + " in " + shell.toStdString());
-            std::vector<Kept> were;
-            for (const QString &file : files)
-                were.push_back(KeptAt(closed + u'/' + file));
+            // Each file by inode, names and bytes, and by owner and mode.
+            const auto seen = [&] {
+                std::vector<std::tuple<Kept, uid_t, mode_t>> all;
+                for (const QString &file : files) {
+                    struct stat info = {};
+                    (void)::lstat(QFile::encodeName(closed + u'/' + file).constData(), &info);
+                    all.emplace_back(KeptAt(closed + u'/' + file), info.st_uid, info.st_mode);
+                }
+                return all;
+            };
+            const auto were = seen();
             const Ran ran =
                 RunIn(shell, Tool(QStringLiteral("make-files"), {c.way, closed}), kTeacher);
             EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
@@ -492,9 +501,7 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesJudgesAListWhereItIsWhateverWayLedThere
             for (const Given &given : GivenWithRunners(
                      ran.output, {kTeacher, kStudent, kOtherTeacher, kOutsider}, kTeacher))
                 RunIn(shell, given.command, given.runner);
-            for (qsizetype i = 0; i < files.size(); ++i)
-                EXPECT_EQ(KeptAt(closed + u'/' + files[i]), were[size_t(i)])
-                    << files[i].toStdString() << ": " << ran.output.toStdString();
+            EXPECT_TRUE(seen() == were) << ran.output.toStdString();
             EXPECT_FALSE(KeptAt(closed + QStringLiteral("/students.dat")).bytes.contains("Eve"));
         }
     }

@@ -379,6 +379,17 @@ TEST_F(InstallPlacesTest, AHomeListedThroughALinkOrABindIsGivenToNobody)
         return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
                                       QDir::System);
     };
+    // The folders a paste could have changed, by owner, mode and inode.
+    const auto folders = [&] {
+        std::vector<std::tuple<uid_t, mode_t, ino_t>> seen;
+        for (const QString &folder : {h, h + QStringLiteral("/ann"), h2}) {
+            struct stat info = {};
+            (void)::lstat(QFile::encodeName(folder).constData(), &info);
+            seen.emplace_back(info.st_uid, info.st_mode, info.st_ino);
+        }
+        return seen;
+    };
+    const auto foldersWere = folders();
     const struct {
         QString folder;
         QString made; // the folder root's mkdir would have made
@@ -408,6 +419,7 @@ TEST_F(InstallPlacesTest, AHomeListedThroughALinkOrABindIsGivenToNobody)
                     << given.command.toStdString() << ": " << pasted.output.toStdString();
             }
             EXPECT_FALSE(QFileInfo::exists(c.made));
+            EXPECT_TRUE(folders() == foldersWere);
             EXPECT_EQ(entries(h), QStringList({QStringLiteral("ann")}));
             EXPECT_EQ(entries(h + QStringLiteral("/ann")), QStringList());
             EXPECT_EQ(entries(h2), QStringList());
