@@ -144,7 +144,7 @@ TEST_F(OpenToClassTest, WhatTheFolderOwnerPutsAtTheNameIsNeverChanged)
          [&](const QByteArray &name) {
              return ::link(secretPath.constData(), name.constData()) == 0;
          },
-         true, "names"},
+         true, "its other name may be another file of this account's"},
         {"a file of the teacher's own",
          [&](const QByteArray &name) {
              const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
@@ -364,11 +364,12 @@ TEST_F(OpenToClassTest, ANameThatIsNoOneNameInTheFolderIsRefused)
     const struct {
         QString name;
         int status;
+        const char *why;
     } cases[] = {
-        {QStringLiteral("../student/private.txt"), 1},
-        {QStringLiteral(".."), 1},
-        {QString(), 1},
-        {QStringLiteral("missing"), 1},
+        {QStringLiteral("../student/private.txt"), 1, "NAME is one name in the folder"},
+        {QStringLiteral(".."), 1, "NAME is one name in the folder"},
+        {QString(), 1, "NAME is one name in the folder"},
+        {QStringLiteral("missing"), 1, "it could not be opened"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -377,6 +378,7 @@ TEST_F(OpenToClassTest, ANameThatIsNoOneNameInTheFolderIsRefused)
                       .arg(pf::ShellWord(tool()), pf::ShellWord(folder), pf::ShellWord(c.name)),
                   kStudent);
         EXPECT_EQ(ran.status, c.status) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(QLatin1String(c.why))) << ran.output.toStdString();
         EXPECT_EQ(Info(secret()).st_mode & 07777, 0600u);
         EXPECT_EQ(Info(secret()).st_gid, kStudent.gid);
     }
