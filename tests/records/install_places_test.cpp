@@ -218,6 +218,7 @@ TEST(RootMayShapeFolder, NoHomeAtInsideOrAboveItAndNoBindOnTheWay)
         {"/mnt/etc/cron.d", false},
         {"/mnt/etc", false},
         {"/mnt/h/t10", false},
+        {"/mnt/h/x", false}, // a folder of the homes' file system, no home's
         {"/mnt/homes/t10", false},
         {"/mnt/etcx", true},
         {"/media/usb/class", true},
