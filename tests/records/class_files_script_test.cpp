@@ -1111,26 +1111,28 @@ TEST_F(ClassFilesToolTest, AClassmatesLinkAtEveryNewNameIsNeverFollowed)
         << QStringList(links.values()).join(u' ').toStdString();
 }
 
-// A classmate who makes RECORDS.DAT between the tool's scratch file and its name keeps it, and
-// the tool says so with a failure, never "Wrote" alone: the name is taken only while it is free.
-// The mend for a file the teacher cannot read names root's chown -h, which acts on the name
-// itself; run as printed, it gives that file, and nothing else, to the teacher.
+// A classmate who makes RECORDS.DAT between the tool's scratch file and its name, and saves a
+// record to it, keeps it, and the tool says so with a failure, never "Wrote" alone: the name is
+// taken only while it is free. The mend for a file the teacher cannot read gives root nothing;
+// run as printed, the student's open-to-class and the teacher's mend give that file, and nothing
+// else, to the teacher.
 TEST_F(ClassFilesToolTest, AClassmateWhoMakesTheRecordsFileFirstIsNamed)
 {
     MakeClassroom(03775);
     const QByteArray records = QFile::encodeName(folder_.filePath(QStringLiteral("RECORDS.DAT")));
+    const QByteArray saved = "K612010102050254005003004";
     const ToolRun run =
         RunTool(Arguments(), kTeacher, 002, [&](MakeFilesStep step, const QByteArray &name) {
             if (step != MakeFilesStep::Making || name != "RECORDS.DAT")
                 return;
             EXPECT_TRUE(AsAccount(kStudent, [&] {
                 const int fd = ::open(records.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
-                return fd >= 0 && ::write(fd, "mine", 4) == 4 && ::close(fd) == 0;
+                return fd >= 0 && ::write(fd, saved.constData(), 25) == 25 && ::close(fd) == 0;
             }));
         });
     EXPECT_EQ(run.code, 1);
     EXPECT_FALSE(run.said.contains(QStringLiteral("Wrote"))) << run.said.toStdString();
-    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), "mine");
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), saved);
     EXPECT_EQ(LinkInfo(QFile::decodeName(records)).st_uid, kStudent.uid);
     EXPECT_TRUE(run.errors.contains(pf::AccountName(kStudent.uid) +
                                     QStringLiteral(" put a file at ") + QFile::decodeName(records)))

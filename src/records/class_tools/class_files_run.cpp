@@ -81,7 +81,7 @@ bool ClassFilesRun::walkFolder(QString *problem)
     folderInfo_ = walk.folderInfo;
     realFolder_ = pf::RealPathOf(folderFd_);
     if (realFolder_.isEmpty())
-        realFolder_ = QDir(folder_).canonicalPath();
+        realFolder_ = pf::ResolvedPath(folder_);
     // The lists already there are found by listing the folder.
     if (::faccessat(folderFd_, ".", R_OK | X_OK, AT_EACCESS) != 0) {
         *problem = QStringLiteral("This account may not list the folder %1; nothing was written.")
@@ -114,7 +114,7 @@ QString ClassFilesRun::oldListMend(const Old &old) const
         .arg(keeper == ::geteuid()
                  ? QStringLiteral("%1 (this account)").arg(pf::AccountName(keeper))
                  : pf::AccountName(keeper),
-             MoveNameAsideCommand(QDir(folder_).absoluteFilePath(pf::PathOfNative(old.name))),
+             MoveNameAsideCommand(pf::WholePath(folder_ + u'/' + pf::PathOfNative(old.name))),
              again);
 }
 

@@ -96,7 +96,7 @@ class ClassFilesRun
     // The records' mend as the folder's owner runs it (CommandFor).
     QString OwnersMendRecords() const
     {
-        const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(folder_));
+        const QString whole = pf::WholePath(folder_);
         return CommandFor(folderInfo_.st_uid, whole, "mend-records", {whole});
     }
 

@@ -114,7 +114,7 @@ QString ClassFilesRun::recordsMend(const QByteArray &name, const struct stat &in
     if (pf::HasSecondName(info) || info.st_uid == 0)
         return QStringLiteral("%1 cannot read it (its owner is %2). %3")
             .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), capitalised);
-    const QString open = MendOpenToReadCommand(info, QFileInfo(folder_).absoluteFilePath(), name);
+    const QString open = MendOpenToReadCommand(info, pf::WholePath(folder_), name);
     return QStringLiteral("%1 cannot read it. First its owner, %2, who alone may make it "
                           "readable, runs on that file of its own:\n    %3\nThen %4")
         .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), open, mend);

@@ -315,11 +315,14 @@ bool PathPrintableFor(uid_t runner, const QString &path);
 // home (the system's name for it, or a $HOME of its own; inside it by whole names: /home/t10 is
 // not in /home/t1), and only where no home of another account's that the system lists is at it,
 // inside it or above it (nor this account's own inside it), and no mount on the way to it shows
-// a folder of elsewhere (a bind of /etc or of the homes under /mnt). Anywhere else (a system
-// tree, a home not made yet) root decides where a folder goes, and a message says so in words.
+// a folder of elsewhere (a bind of /etc or of the homes under /mnt). A home is judged where it
+// really is, whether or not it is there yet (the links on the way to it followed) and wherever
+// a mount of its file system shows it. Anywhere else (a system tree, a home not made yet) root
+// decides where a folder goes, and a message says so in words.
 bool RootMayShapeFolderAt(const QString &path);
 // The same decision on the homes and mounts given: `me` the account that runs, `ownHome` its own
-// home (or empty).
+// home (or empty); each home by the paths the system's list and its links give it, which the
+// mounts that show it add to.
 struct AccountHome {
     uid_t uid;
     QString path;
@@ -450,16 +453,28 @@ struct JudgedFolder {
     uid_t linkOwner = uid_t(-1);
 };
 JudgedFolder JudgeFolder(const QString &given);
-// A file a tool reads (make-files' list), judged as JudgeFolder judges a folder: the file the walk
-// under the rule for shared folders found at `given` (into *walk, which the tool then reads
-// through, never opening the name again), by its real path (its folder's, and the name the walk
-// took there), with another account's link the way went through, as above; where that walk
-// refuses or finds nothing, the path as JudgeFolder would give it, and *walk says why.
-JudgedFolder JudgeFile(const QString &given, pf::TrustedPath *walk);
-// The words that name the link a folder (or the file, `what`) `given` was reached through and
-// where it led; empty where it was reached through no link of another account's.
-QString ThroughLinkWords(const JudgedFolder &judged, const QString &given,
-                         const char *what = "folder");
+// A file a tool reads (make-files' list), judged in the folder where its name really is, whatever
+// way `given` took to it: that folder as JudgeFolder judges it, and the name walked to from there
+// under the rule for shared folders; a link at the name is followed only as that rule follows it
+// there, and where it leads is judged again so, where that is. The last walk, to a name that is
+// no link, goes into *walk, which the tool then reads through, never opening the name again; the
+// file it found is named by its real path, with each link of another account's on the way and
+// where it led. Where a walk refuses or finds nothing, the path judged so far, and *walk says why.
+struct LinkOnTheWay {
+    QString link;
+    uid_t owner = uid_t(-1);
+    QString ledTo;
+};
+struct JudgedFile {
+    QString path;
+    std::vector<LinkOnTheWay> links;
+};
+JudgedFile JudgeFile(const QString &given, pf::TrustedPath *walk);
+// The words that name the link a folder `given` was reached through and where it led; empty
+// where it was reached through no link of another account's.
+QString ThroughLinkWords(const JudgedFolder &judged, const QString &given);
+// The same for a file: each link of another account's on its way, in order, and where it led.
+QString ThroughLinksWords(const JudgedFile &judged, const QString &given);
 // JudgeFolder's path, the words above printed first (standard error) where there are any. Every
 // tool takes its folders so.
 QString FolderAsJudged(const QString &given);

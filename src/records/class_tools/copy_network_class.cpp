@@ -324,7 +324,7 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
         return Refusal{QStringLiteral("The class folder's name is %1 characters long, longer than "
                                       "any path the system opens")
                            .arg(given.size())};
-    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const QString path = pf::WholePath(given);
     const QString word = pf::ShellWord(path);
     const pf::TrustedPath seen =
         pf::WalkTrustedPath(path, pf::kNoOtherOwner, pf::MissingFolders::Leave, true,
@@ -458,7 +458,7 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
         return Refusal{QStringLiteral("The copy folder's name is %1 characters long, longer than "
                                       "any path the system opens")
                            .arg(given.size())};
-    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const QString path = pf::WholePath(given);
     const QString word = pf::ShellWord(path);
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString parentPath = slash <= 0 ? QStringLiteral("/") : path.left(slash);
@@ -911,7 +911,7 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     // A class folder the class may write without the sticky bit is refused first, as every tool
     // refuses it, with its owner's mend.
     {
-        const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[0]));
+        const QString path = pf::WholePath(arguments[0]);
         const pf::TrustedPath walk = pf::WalkTrustedPath(
             path + u'/' + QLatin1String(kRecordsDat), pf::kNoOtherOwner, pf::MissingFolders::Leave,
             false, pf::WalkRule::LinksInSharedFolders);

@@ -88,12 +88,11 @@ QString MakeFilesCommand(uid_t runner, int offset, const QString &list, const QS
     if (runner == ::geteuid())
         for (const QString &option : options)
             words.push_back(CommandWord::Plain(option));
-    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    const QString whole = pf::WholePath(folder);
     // Another account's own run finds its list itself, where the docs keep it: a list this run
     // named (this account's, or an old one of that account's) is this run's choice, never its.
-    words.push_back(runner != ::geteuid()
-                        ? CommandWord::InRunnersHome("class-list.txt")
-                        : CommandWord(QDir::cleanPath(QDir::current().absoluteFilePath(list))));
+    words.push_back(runner != ::geteuid() ? CommandWord::InRunnersHome("class-list.txt")
+                                          : CommandWord(pf::WholePath(list)));
     words.push_back(whole);
     return CommandFor(runner, whole, "make-files", words);
 }
@@ -380,10 +379,11 @@ bool ClassFilesRun::readList(QByteArray *bytes, QString *problem)
     }
     struct stat info;
     bool read = ::fstat(fd, &info) == 0;
-    // What the list says is written into the class's files: only its owner's word counts, and
-    // that must be an account trusted here.
+    // What the list says is written into the class's files, the class folder owner's: only the
+    // word of root, this account or that owner counts, wherever the list is and whatever way
+    // led to it.
     const pf::Others others =
-        read ? pf::OthersWhoMayChange(info, walk.folderInfo.st_uid, fd) : pf::Others();
+        read ? pf::OthersWhoMayChange(info, folderInfo_.st_uid, fd) : pf::Others();
     if (read && !others.nobody()) {
         ::close(fd);
         *problem = QStringLiteral("The list %1 is not used: %2, and what it says would be written "
@@ -513,9 +513,9 @@ int MakeClassFiles(const QStringList &arguments)
     // path: never through another account's link on the way or at its name, which its owner may
     // point at a list of its own before the command is pasted.
     pf::TrustedPath listWalk;
-    const JudgedFolder judgedList = JudgeFile(rest[0], &listWalk);
+    const JudgedFile judgedList = JudgeFile(rest[0], &listWalk);
     // A paragraph of its own: the account it names runs nothing the message gives after it.
-    if (const QString said = ThroughLinkWords(judgedList, rest[0], "file"); !said.isEmpty())
+    if (const QString said = ThroughLinksWords(judgedList, rest[0]); !said.isEmpty())
         Print(stderr, said + u'\n');
     const QString list = judgedList.path;
     const QString folder = FolderAsJudged(rest[1]);

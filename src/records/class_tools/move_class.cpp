@@ -59,7 +59,7 @@ struct FromFolder {
 QString FromMend(const FromFolder &from, const char *name, bool readsIt)
 {
     const bool list = OwnFileNamed(name) == OwnFile::Students;
-    const QString folder = QDir::current().absoluteFilePath(from.shown);
+    const QString folder = pf::WholePath(from.shown);
     const QString keeps =
         !readsIt ? QStringLiteral("puts the old file aside unread, and says how what it holds "
                                   "comes back")
@@ -147,15 +147,12 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, const
                        .arg(shown, pf::OthersWords(others));
         // The list is the only such file: its mend makes it the folder owner's, every student
         // keeping their number.
-        *problem +=
-            QStringLiteral(" The account %1, who owns the folder %2, makes the list its "
-                           "own with every student's number kept, with:\n\n    %3\n\n"
-                           "and then runs this again.")
-                .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown),
-                     CommandFor(from.info.st_uid,
-                                QDir::cleanPath(QDir::current().absoluteFilePath(from.shown)),
-                                "mend-list",
-                                {QDir::cleanPath(QDir::current().absoluteFilePath(from.shown))}));
+        *problem += QStringLiteral(" The account %1, who owns the folder %2, makes the list its "
+                                   "own with every student's number kept, with:\n\n    %3\n\n"
+                                   "and then runs this again.")
+                        .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown),
+                             CommandFor(from.info.st_uid, pf::WholePath(from.shown), "mend-list",
+                                        {pf::WholePath(from.shown)}));
         return false;
     }
     // A save or a rewrite in progress finishes first: the file is read as one whole.
@@ -422,8 +419,7 @@ bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner)
 
 QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString &to)
 {
-    const QString whole =
-        to.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(to));
+    const QString whole = to.isEmpty() ? QString() : pf::WholePath(to);
     // The class's number, passing percent and name are the runner's to choose, as a class's
     // place in the folder's lists; this run's are not repeated, and the tool cannot find them.
     if (runner != ::geteuid()) {
