@@ -1,9 +1,14 @@
 #include "platform/file_io.h"
 
+#include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <unistd.h>
+#include <vector>
 
 namespace pf
 {
@@ -22,6 +27,14 @@ bool CarriesByte(const QString &path, qsizetype at)
     const char16_t c = path.at(at).unicode();
     return c >= kFirstCarried && c <= kLastCarried &&
            (at == 0 || !path.at(at - 1).isHighSurrogate());
+}
+
+// UTF-8 bytes as text, every character kept: QString::fromUtf8 drops a U+FEFF that begins them,
+// and a name that begins with one is another name than the one without it.
+QString Utf8Text(const char *bytes, qsizetype size)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(bytes, size));
 }
 
 } // namespace
@@ -84,11 +97,51 @@ QString PathOfNative(const QByteArray &bytes)
             at += length;
             continue;
         }
-        text += QString::fromUtf8(bytes.constData() + from, at - from);
+        text += Utf8Text(bytes.constData() + from, at - from);
         text += QChar(char16_t(kFirstCarried + uchar(bytes.at(at)) - 0x80));
         from = ++at;
     }
-    return text + QString::fromUtf8(bytes.constData() + from, bytes.size() - from);
+    return text + Utf8Text(bytes.constData() + from, bytes.size() - from);
+}
+
+QString EnvironmentPath(const char *name)
+{
+    return PathOfNative(qgetenv(name));
+}
+
+QString HomeFolder()
+{
+    const QString home = EnvironmentPath("HOME");
+    return home.isEmpty() ? QStringLiteral("/") : QDir::cleanPath(home);
+}
+
+QString WorkingFolder()
+{
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()))
+            return PathOfNative(QByteArray(buffer.data()));
+        if (errno != ERANGE || buffer.size() > (std::size_t(1) << 20))
+            return QString();
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+QString WholePath(const QString &path)
+{
+    if (path.startsWith(u'/'))
+        return QDir::cleanPath(path);
+    return QDir::cleanPath(WorkingFolder() + u'/' + path);
+}
+
+QString ResolvedPath(const QString &path)
+{
+    char *resolved = ::realpath(NativePath(path).constData(), nullptr);
+    if (!resolved)
+        return QString();
+    const QString text = PathOfNative(QByteArray(resolved));
+    std::free(resolved);
+    return text;
 }
 
 bool HoldsNonUtf8Bytes(const QString &path)

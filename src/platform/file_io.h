@@ -16,6 +16,16 @@ namespace pf
 // stand-in character that names another file (Qt's own decoding would make it U+FFFD).
 QByteArray NativePath(const QString &path);
 QString PathOfNative(const QByteArray &bytes);
+// Every way a path comes to the tools as text, each keeping every byte: an environment variable
+// (PEMBERIC_SETTINGS, HOME), the working folder, a path made whole from it, and the real path
+// the system resolves a path to (empty where it resolves to nothing). Qt's own readings of these
+// would drop a leading U+FEFF and put U+FFFD for a byte that is not UTF-8, naming another file.
+QString EnvironmentPath(const char *name);
+// This account's home as HOME names it ("/" where it names none), as QDir::homePath gives it.
+QString HomeFolder();
+QString WorkingFolder();
+QString WholePath(const QString &path);
+QString ResolvedPath(const QString &path);
 // Whether a path's text carries bytes that are not UTF-8 (as PathOfNative carries them).
 bool HoldsNonUtf8Bytes(const QString &path);
 

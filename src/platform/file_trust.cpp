@@ -361,7 +361,7 @@ QString Joined(const QString &folder, const QByteArray &name)
 // Whether the folder is in this account's home (or is it), by its path.
 bool OwnHomeFolder(const QString &path)
 {
-    const QString home = QDir::cleanPath(QDir::homePath());
+    const QString home = HomeFolder();
     return home != QLatin1String("/") && (path == home || path.startsWith(home + u'/'));
 }
 
@@ -549,7 +549,7 @@ TrustedPath TrustedWalk::run(const QString &path)
         return fail(ENOENT);
     QByteArray native = pf::NativePath(path);
     if (!native.startsWith('/'))
-        native = pf::NativePath(QDir::currentPath()) + '/' + native;
+        native = pf::NativePath(WorkingFolder()) + '/' + native;
     if (!startAtRoot())
         return std::move(result_);
     queue(native);

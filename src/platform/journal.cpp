@@ -524,6 +524,17 @@ FileError JournalledRewrite::seal()
 {
     if (fd_ < 0 || decided_)
         EndWithMessage(QStringLiteral("Bad file name or number"));
+    // A file moved from its name while the change was being readied (a mend puts the class's file
+    // aside, with its lock, once a wait for that lock runs out) is no longer the one the class
+    // reads and saves to: the change is not made, rather than made where nobody would see it and
+    // said to be done.
+    if (!file_.stillAtItsName()) {
+        fail(FileError::Io, 0);
+        detail_ = QStringLiteral("the file was moved from its name while the change was being "
+                                 "readied (another program put it aside), so the change was not "
+                                 "made; open the file again and make it there");
+        return error_;
+    }
     // The journal's name reaches the disk before its seal does, or a power cut could leave the
     // file half rewritten with no journal to finish it from.
     if (!SyncFolder({folderFd_, journalName_}) || !SyncFile(fd_))

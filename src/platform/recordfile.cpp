@@ -102,9 +102,9 @@ QString ProcessSaid(pid_t pid)
 // The processes that hold a lock per open file (as this program takes them) on the open file
 // `fd`, other than this one, as far as the system lets this account see: /proc/locks gives no
 // process for such a lock, but each open file's entry under /proc/PID/fdinfo lists its locks,
-// and those of this account's own processes (every process's, for root) may be read. Reading
-// them never waits.
-std::vector<pid_t> OpenFileLockHolders(int fd)
+// and those of this account's own processes (every process's, for root) may be read. Only the
+// holders of a writers' lock where `writersOnly`. Reading them never waits.
+std::vector<pid_t> OpenFileLockHolders(int fd, bool writersOnly = false)
 {
     std::vector<pid_t> holders;
     struct stat file;
@@ -133,8 +133,9 @@ std::vector<pid_t> OpenFileLockHolders(int fd)
             ::close(info);
             bool holds = false;
             for (const QByteArray &line : text.split('\n'))
-                holds = holds || (line.startsWith("lock:") && line.contains(" OFDLCK ") &&
-                                  line.contains(named));
+                holds =
+                    holds || (line.startsWith("lock:") && line.contains(" OFDLCK ") &&
+                              line.contains(named) && (!writersOnly || line.contains(" WRITE ")));
             if (holds) {
                 holders.push_back(pid);
                 break;
@@ -1314,10 +1315,29 @@ QString DescribeLockHolder(int fd, bool exclusive)
 
 QString OpenFileLockHoldersSaid(int fd)
 {
-    QStringList found;
-    for (const pid_t holder : OpenFileLockHolders(fd))
-        found.append(ProcessSaid(holder));
-    return found.join(QStringLiteral("; "));
+    return ProcessesSaid(OpenFileLockHolders(fd));
+}
+
+std::vector<pid_t> OwnWritersOf(int fd)
+{
+    std::vector<pid_t> own;
+    const uid_t self = ::geteuid();
+    for (const pid_t holder : OpenFileLockHolders(fd, true)) {
+        // The account a process runs as owns its entry under /proc.
+        struct stat process;
+        if (::stat(("/proc/" + QByteArray::number(holder)).constData(), &process) == 0 &&
+            process.st_uid == self)
+            own.push_back(holder);
+    }
+    return own;
+}
+
+QString ProcessesSaid(const std::vector<pid_t> &processes)
+{
+    QStringList said;
+    for (const pid_t process : processes)
+        said.append(ProcessSaid(process));
+    return said.join(QStringLiteral("; "));
 }
 
 bool AnotherHoldsLock(int fd, bool exclusive)

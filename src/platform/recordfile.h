@@ -25,6 +25,7 @@
 #include <functional>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <vector>
 
 namespace pf
 {
@@ -160,6 +161,13 @@ class RecordFile
     // "-journal".
     QString journalPath() const;
     int recordLength() const { return length_; }
+    // The open file's descriptor, the folder it was found in and its name there; after a
+    // LockConflict, those of the file kept for the next try (-1, empty: none). For a caller that
+    // asks about the file without reading or writing through them: who holds its lock, what lies
+    // beside it.
+    int descriptor() const { return fd_ >= 0 ? fd_ : waiting_.fd; }
+    int folderDescriptor() const { return fd_ >= 0 ? folderFd_ : waiting_.folderFd; }
+    QByteArray nameInFolder() const { return fd_ >= 0 ? name_ : waiting_.name; }
 
     // The file's length in bytes now, measured on the open file; -1 on an error.
     qint64 size();
@@ -377,6 +385,16 @@ QString DescribeLockHolder(int fd, bool exclusive);
 // its own account (and root) may read. Empty where none is seen. It reads every process's list
 // it may, so a tool asks it once, for a message, never in a wait.
 QString OpenFileLockHoldersSaid(int fd);
+
+// The processes of this account's own, other than this one, that hold the writers' lock per open
+// file (the lock this program takes to change a file) on the open record file: a program of this
+// account's that is changing it now (an erase, say). As far as this account may look at them
+// (OpenFileLockHoldersSaid); empty where none is seen. It reads every process's list it may, so a
+// tool asks it once a wait has run out, never in a wait.
+std::vector<pid_t> OwnWritersOf(int fd);
+// Processes, for a message: "process 4242 ("pemberic"), run by the account jo (1002)", each so,
+// joined by "; ".
+QString ProcessesSaid(const std::vector<pid_t> &processes);
 
 // Whether another open of the record file (another program, or another open in this one) holds a
 // lock that keeps the readers' (shared) or writers' (exclusive) lock from being taken on it now.

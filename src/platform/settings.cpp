@@ -78,7 +78,7 @@ QString SettingsPath()
 {
     if (!explicitPath().isEmpty())
         return explicitPath();
-    const QString fromEnvironment = qEnvironmentVariable("PEMBERIC_SETTINGS");
+    const QString fromEnvironment = EnvironmentPath("PEMBERIC_SETTINGS");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +

@@ -547,8 +547,9 @@ void FrmStudents::DeleteStudent()
     }
     const auto number = static_cast<int16_t>(item->data(kNumberRole).toInt());
     bool refused = false;
-    const QString erased = ErasedRecordsLine(
-        &refused, [number](const char *record) { return FieldNumber(record + 4, 2) == number; });
+    const QString erased = ErasedRecordsLine(&refused, [number](const char *record) {
+        return RecordsStudentIn(record, kOneComputerClass) == number;
+    });
     const QString question =
         QStringLiteral("Are you sure you want to delete this student?\r\n\r\n") +
         pf::CodesToUnicode(item->data(kNameFieldRole).toString()) + erased;

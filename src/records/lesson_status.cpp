@@ -47,44 +47,6 @@ void printRed(pf::PictureBox &box, double x, double y, const QString &text)
     box.Print(text);
 }
 
-// The leading-number reading of a two-character field (FieldNumber), cheap enough to run on
-// every record of a large file.
-inline int twoCharNumber(const char *field)
-{
-    const unsigned first = static_cast<unsigned char>(field[0]) - unsigned('0');
-    const unsigned second = static_cast<unsigned char>(field[1]) - unsigned('0');
-    if (first < 10)
-        return static_cast<int>(second < 10 ? first * 10 + second : first);
-    return field[0] == ' ' && second < 10 ? static_cast<int>(second) : 0;
-}
-
-// For every pair of bytes, whether a two-character field of those bytes reads as one number
-// (1) or not (0): the records of a large file are told apart by one look-up each. Indexed by
-// the first byte plus 256 times the second.
-class FieldMatcher
-{
-  public:
-    // Makes the table for `number`, unless it holds that number already.
-    void set(int number)
-    {
-        if (number == number_)
-            return;
-        number_ = number;
-        for (unsigned pair = 0; pair < matches_.size(); ++pair) {
-            const char field[2] = {static_cast<char>(pair & 0xFF), static_cast<char>(pair >> 8)};
-            matches_[pair] = twoCharNumber(field) == number ? 1 : 0;
-        }
-    }
-    bool operator()(const char *field) const
-    {
-        return matches_[static_cast<uint8_t>(field[0]) | static_cast<uint8_t>(field[1]) << 8] != 0;
-    }
-
-  private:
-    int number_ = -1;
-    std::array<uint8_t, 65536> matches_{};
-};
-
 // What a cell of the grid shows, kept as a small number while a file is read: the grid's
 // strings are set once, after the last record. A cell that holds anything else is left as it
 // is unless a test replaces it, and the drawing refuses it.
@@ -169,14 +131,14 @@ void markProgress(ProgressGrid &grid, int unit, int lesson, int attempted, int c
     }
 }
 
-void applyRecord(const char *record, int16_t classNum, ProgressGrid &grid)
+// The two-character unit or lesson field read as a number (FieldNumber).
+int twoCharNumber(const char *field)
 {
-    if (classNum != 99) {
-        const bool ours = record[0] == 'K' && record[1] == '6' && classNum < 99 &&
-                          twoCharNumber(record + 2) == classNum;
-        if (!ours)
-            return;
-    }
+    return FieldNumber(field, 2);
+}
+
+void applyRecord(const char *record, ProgressGrid &grid)
+{
     const int unit = twoCharNumber(record + 12);
     const int lesson = twoCharNumber(record + 14);
     // Only a test's counts count.
@@ -186,42 +148,14 @@ void applyRecord(const char *record, int16_t classNum, ProgressGrid &grid)
         markProgress(grid, unit, lesson, 0, 0);
 }
 
-// Picks a login's records: those whose student field, and for a network login whose class
-// field, reads as the login's number. One table look-up per field.
-class RecordPicker
-{
-  public:
-    RecordPicker(int16_t classNum, int16_t studentNum)
-    {
-        // The tables are kept from one load to the next: making one costs 64K look-ups.
-        static FieldMatcher student;
-        static FieldMatcher ofClass;
-        student.set(studentNum);
-        student_ = &student;
-        if (classNum != 99) {
-            ofClass.set(classNum);
-            ofClass_ = &ofClass;
-        }
-    }
-
-    bool operator()(const char *record) const
-    {
-        return (*student_)(record + 4) && (!ofClass_ || (*ofClass_)(record + 2));
-    }
-
-  private:
-    const FieldMatcher *student_ = nullptr;
-    const FieldMatcher *ofClass_ = nullptr;
-};
-
+// Marks the login's records: those RecordsStudentIn gives the login's number in its class.
 void applyRecords(const char *records, qsizetype count, int16_t classNum, int16_t studentNum,
                   ProgressGrid &grid)
 {
-    const RecordPicker ofLogin(classNum, studentNum);
     for (qsizetype i = 0; i < count; ++i) {
         const char *record = records + i * kActivityRecordLength;
-        if (ofLogin(record))
-            applyRecord(record, classNum, grid);
+        if (RecordsStudentIn(record, classNum) == studentNum)
+            applyRecord(record, grid);
     }
 }
 

@@ -11,9 +11,11 @@
 #include "platform/message_words.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
+#include "platform/runtime.h"
 #include "platform/settings.h"
 #include "records/class_tools/class_tools.h"
 #include "records/lesson_status.h"
+#include "records/login.h"
 #include "records/records_state.h"
 
 #include <QApplication>
@@ -302,6 +304,21 @@ QString pastBoundMessage(const pf::RecordFile &file)
 
 QString NoRecordsFileSaid(const pf::RecordFileFound &found, QString *mend);
 
+// The entries of a list of the data folder (whole records of `recordLength`) for which `each`
+// is called, read whole under the readers' lock; false, with why in *problem, where the list
+// could not be read (a missing list has none).
+bool eachListEntry(const char16_t *fileName, int recordLength,
+                   const std::function<void(const char *entry)> &each, QString *problem)
+{
+    return ReadRecordBlocks(
+        QString::fromUtf16(fileName), recordLength,
+        [&](const char *entries, qsizetype count) {
+            for (qsizetype i = 0; i < count; ++i)
+                each(entries + i * recordLength);
+        },
+        problem);
+}
+
 // Opens the file exclusively and runs `write` on it. Only a lock held by another copy is
 // waited out, for the lock window; when it has passed the user is told and may try again.
 // Declining goes on without the record (lost then, but not silently): the lock may be another
@@ -323,6 +340,25 @@ bool writeLocked(const QString &fileName, int recordLength,
                              pf::Sharing::LockReadWrite, rewritesOf(fileName), writersOf(fileName));
         });
         const QString ignored = file.ignoredSpellings();
+        // The student's number is looked up under the write's own lock, which every change of
+        // the lists holds too: nothing is written under a number that now names another student.
+        if (error == pf::FileError::None) {
+            const LoginCheck check = CheckLoginStillNamed();
+            if (check.named != LoginNamed::Named) {
+                file.close();
+                pf::SetHourglass(false);
+                if (check.named == LoginNamed::NotNamed) {
+                    // Nothing more of this run is saved: every later save would be refused alike.
+                    gRecordsFileUsable = false;
+                    pf::MsgBox(LoginNotNamedMessage(check), pf::vbExclamation);
+                    return false;
+                }
+                if (pf::MsgBox(LoginNotNamedMessage(check), pf::vbYesNo + pf::vbExclamation) !=
+                    pf::vbYes)
+                    return false;
+                continue;
+            }
+        }
         QString full;
         if (error == pf::FileError::None) {
             error = write(file);
@@ -440,6 +476,85 @@ bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds,
                 shown.emplace(waitingFor, seconds);
             pauseBeforeRetry(pause);
         });
+}
+
+LoginCheck CheckLoginStillNamed()
+{
+    LoginCheck check;
+    // Only a login names a student; the program saves nothing without one.
+    if (gRecordKeepingEnabled != 1 || pf::Trim(gStudentName).isEmpty())
+        return check;
+    const bool network = gversion == pf::kRecordModeNetwork;
+    const char16_t *listName = network ? kNetworkStudentsFileName : kStudentsFileName;
+    const int length = network ? kNetworkStudentRecordLength : kStudentRecordLength;
+    const QString name = pf::RTrim(gStudentName);
+    // Every entry of the number bears the name, and one does: a number the list gives two names
+    // is no longer this student's alone.
+    bool bearsIt = false;
+    bool another = false;
+    const auto unread = [&](const char16_t *file, const QString &problem) {
+        check.named = LoginNamed::ListUnread;
+        check.list = QString::fromUtf16(file);
+        check.problem = problem;
+        return check;
+    };
+    QString problem;
+    if (!eachListEntry(
+            listName, length,
+            [&](const char *entry) {
+                if (FieldNumber(entry + 21, 2) != gStudentNum ||
+                    (network && FieldNumber(entry + 23, 2) != gClassNum))
+                    return;
+                const bool same = pf::RTrim(pf::DecodeCp1252Bytes(QByteArray(entry, 21))) == name;
+                bearsIt = bearsIt || same;
+                another = another || !same;
+            },
+            &problem))
+        return unread(listName, problem);
+    check.list = QString::fromUtf16(listName);
+    if (network) {
+        bool listed = false;
+        if (!eachListEntry(
+                kClassesFileName, kClassRecordLength,
+                [&](const char *entry) {
+                    listed = listed || FieldNumber(entry + 30, 2) == gClassNum;
+                },
+                &problem))
+            return unread(kClassesFileName, problem);
+        if (!listed) {
+            check.classGone = true;
+            check.list = QString::fromUtf16(kClassesFileName);
+        }
+    }
+    if (!bearsIt || another || check.classGone)
+        check.named = LoginNamed::NotNamed;
+    return check;
+}
+
+QString LoginNotNamedMessage(const LoginCheck &check)
+{
+    const QString student = pf::CodesToUnicode(pf::RTrim(gStudentName));
+    if (check.named == LoginNamed::ListUnread)
+        return QStringLiteral("We could not save your data: the class list, which says whose each "
+                              "student number is, could not be read, so the program cannot tell "
+                              "that student number %1 is still yours, %2. ")
+                   .arg(QString::number(gStudentNum), student) +
+               ListReadFailedMessage(check.list, check.problem) +
+               QStringLiteral("\r\n\r\nDo you want to try again? If not, the program goes on "
+                              "without saving this record; if this goes on, please tell your "
+                              "teacher.");
+    const QString removed =
+        check.classGone
+            ? QStringLiteral("the teacher has removed your class, %1, from the class list %2 "
+                             "since you logged in")
+                  .arg(pf::CodesToUnicode(pf::RTrim(gClassName)), check.list)
+            : QStringLiteral("the teacher has removed the name %1 from the class list %2 since "
+                             "you logged in: student number %3 is no longer yours there")
+                  .arg(student, check.list, QString::number(gStudentNum));
+    return QStringLiteral("This work was not saved: %1. Saved under that number, it would have "
+                          "gone into another student's records.\r\n\r\nNothing more you do "
+                          "this time is saved. Please tell your teacher.")
+        .arg(removed);
 }
 
 bool AppendRecord(const QString &record)
@@ -1131,7 +1246,8 @@ bool EraseStudentRecords(int16_t studentNumber, int16_t eraseCase)
         outcome = DropRecordsTogether({{recordsFile, kActivityRecordLength,
                                         [&](const char *record) {
                                             return eraseCase == 2 ||
-                                                   FieldNumber(record + 4, 2) == studentNumber;
+                                                   RecordsStudentIn(record, kOneComputerClass) ==
+                                                       studentNumber;
                                         },
                                         true}},
                                       &problem, &failedFile, &failure);
@@ -1159,7 +1275,10 @@ bool EraseStudentAndName(int16_t studentNumber)
     // new student, who takes the lowest free number, would inherit them.
     const DropOutcome outcome = DropRecordsTogether(
         {{recordsFile, kActivityRecordLength,
-          [&](const char *record) { return FieldNumber(record + 4, 2) == studentNumber; }, true},
+          [&](const char *record) {
+              return RecordsStudentIn(record, kOneComputerClass) == studentNumber;
+          },
+          true},
          {rosterFile, kStudentRecordLength,
           [&](const char *record) { return FieldNumber(record + 21, 2) == studentNumber; }}},
         &problem, &failedFile, &failure);

@@ -49,6 +49,35 @@ QString NameFromRecord(const QString &record);
 int FieldNumber(QStringView field);
 int FieldNumber(const char *bytes, int length);
 
+// The one computer's class: its list STUDENTS.DAT gives every student this class number.
+inline constexpr int kOneComputerClass = 99;
+
+// Which student of the class `classNumber` the activity record at `record` (25 bytes of
+// RECORDS.DAT) belongs to: its student field read as a number (0 where it holds none), or -1 where
+// it is no record of that class. In the one computer's class every record is its student number's,
+// whatever its product code and class field (the one computer's file holds one class); in a network
+// class (1 to 98) only a record of this program's product code whose class field reads as the
+// class's number is. The one rule of a number's records: the login shows a student the records of
+// its number, a new name never takes a number that holds any, and the tools count and carry them by
+// it.
+inline int RecordsStudentIn(const char *record, int classNumber)
+{
+    // The leading-number reading of a two-character field (FieldNumber), cheap enough to run on
+    // every record of the largest file.
+    const auto field = [](const char *at) {
+        const unsigned first = static_cast<unsigned char>(at[0]) - unsigned('0');
+        const unsigned second = static_cast<unsigned char>(at[1]) - unsigned('0');
+        if (first < 10)
+            return static_cast<int>(second < 10 ? first * 10 + second : first);
+        return at[0] == ' ' && second < 10 ? static_cast<int>(second) : 0;
+    };
+    if (classNumber != kOneComputerClass &&
+        (record[0] != 'K' || record[1] != '6' || classNumber < 1 || classNumber > 98 ||
+         field(record + 2) != classNumber))
+        return -1;
+    return field(record + 4);
+}
+
 // --- The record files -------------------------------------------------------------------------
 // Every name is relative to the data folder gDataPath and matched without regard to case.
 
@@ -102,6 +131,33 @@ bool RetryForLockWindow(const std::function<bool()> &attempt, double seconds = k
 // ignores input meanwhile, as it does during the engine's own waits.
 bool WaitingForLockedFile();
 
+// Whether the class's lists still give the logged-in student's number to the student who logged
+// in, as the login read them (gStudentName, gStudentNum, gClassNum; Named where nobody logged in,
+// gRecordKeepingEnabled not 1 or no name, when the program saves nothing): on one computer
+// STUDENTS.DAT, where every entry of that number bears that name and one does; in network mode
+// students.dat the same within the class, and classes.dat still lists the class. A record's student
+// is its number alone, so a save whose number now names another student (the teacher deleted this
+// one and gave the number to a new name, cleared the list, or wrote a new list) would give this
+// work to that student. Every save asks it while it holds the lock of its write, which every change
+// of the lists holds too (Delete, and make-files, hold RECORDS.DAT's), so that no change lands
+// between the answer and the record.
+enum class LoginNamed {
+    Named,     // the save goes on
+    NotNamed,  // nothing is saved, and the student is told (LoginNotNamedMessage)
+    ListUnread // the list could not be read (`problem`): nothing is saved unless tried again
+};
+struct LoginCheck {
+    LoginNamed named = LoginNamed::Named;
+    QString list;           // the list that decided, as messages name it
+    bool classGone = false; // network: classes.dat no longer lists the class
+    QString problem;        // ListUnread: why
+};
+LoginCheck CheckLoginStillNamed();
+// What the student is told of a save CheckLoginStillNamed refused, in words: the teacher has
+// removed the name (or the class) from the list, and this work was not saved; for a list that
+// could not be read, why, and that the save may be tried again.
+QString LoginNotNamedMessage(const LoginCheck &check);
+
 // Appends one activity record to the records file under an exclusive lock. A file that stays
 // locked for 45 seconds is reported and the user may try again; declining goes on without it.
 // Any other failure (whatever sits at the path is no file, the file is read-only, the disk is
@@ -109,7 +165,10 @@ bool WaitingForLockedFile();
 // record. A record that would take the file past the bound every open judges
 // (pf::RoomToAppend, decided under the lock) is not written: the student is told that the class's
 // records file is full, whose it is, and the teacher's mend that makes room, and may try again
-// once it has run. True when the record was saved.
+// once it has run. Under the lock, before anything is written, CheckLoginStillNamed: where the
+// list no longer names the student, nothing is written, the student is told, and nothing more of
+// this run is saved (gRecordsFileUsable false); a list that could not be read is told, and the
+// student may try again. True when the record was saved.
 bool AppendRecord(const QString &record);
 
 // Writes a diagnostic record over record `recordNumber` of Diag.dat, or after its last record

@@ -312,7 +312,7 @@ int32_t buildLines(int16_t student)
             char line[kRecordLineLength];
             for (qsizetype i = 0; i < count; ++i) {
                 const char *record = records + i * kActivityRecordLength;
-                const int number = FieldNumber(record + 4, 2);
+                const int number = RecordsStudentIn(record, kOneComputerClass);
                 if (student != kAllStudents && number != student)
                     continue;
                 writeRecordLine(record, gNameFields[static_cast<std::size_t>(number)].constData(),

@@ -1,4 +1,5 @@
 #include "lesson/chapter_test.h"
+#include "support/named_student.h"
 #include "support/test_paths.h"
 
 #include "engine/text/grid.h"
@@ -172,6 +173,7 @@ class UnitTestRun : public ::testing::Test
         gStudentName = QStringLiteral("Ann");
         gStudentNum = 7;
         gTestPassingPercent = 60;
+        ASSERT_TRUE(pf::test::NameTheLoggedInStudent());
         gLessonStatus.fill(QString());
         gSessionRecords.clear();
         for (int unit = 1; unit <= gNumChapters; ++unit) {

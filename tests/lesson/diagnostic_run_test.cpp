@@ -12,6 +12,7 @@
 #include "records/records_state.h"
 #include "resources/catalogue.h"
 #include "shell/frm_menu.h"
+#include "support/named_student.h"
 #include "support/return_on_next_box.h"
 #include "support/scripted_questions.h"
 
@@ -98,6 +99,7 @@ class DiagnosticRunTest : public ::testing::Test
         gClassNum = 99;
         gStudentNum = 7;
         gStudentName = QStringLiteral("Ann");
+        ASSERT_TRUE(pf::test::NameTheLoggedInStudent());
         gInDiagTest = 0;
         gDiagRecordIndex = -1;
         ClearTestState();

@@ -21,6 +21,7 @@
 #include "shell/frm_menu.h"
 #include "shell/shell_state.h"
 #include "support/menu_fixture.h"
+#include "support/named_student.h"
 #include "support/scripted_questions.h"
 
 #include <QDir>
@@ -60,6 +61,7 @@ class LessonRecordsTest : public ::testing::Test
         gStudentName = QStringLiteral("Ann");
         gStudentNum = 7;
         gTestPassingPercent = 60;
+        ASSERT_TRUE(pf::test::NameTheLoggedInStudent());
         gLessonStatus.fill(QString());
         gShowProgressCodes = -1;
     }

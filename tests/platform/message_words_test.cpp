@@ -224,11 +224,16 @@ TEST(PrintableWord, TellsWhatPlainSingleQuotesCarry)
         {"a\tb", false},
         {"e\x1b[2J", false},
         {"d\x7f", false},
-        {"c1\xc2\x85x", false},   // U+0085, a control character
-        {"\xc2\xad", false},      // a soft hyphen, a format character
-        {"a\xe2\x80\xae", false}, // a direction mark
-        {"a\xe2\x80\xa8", false}, // a line separator
-        {"a$'\\351'b", true},     // what dash would read: plain characters
+        {"c1\xc2\x85x", false},       // U+0085, a control character
+        {"\xc2\xad", false},          // a soft hyphen, a format character
+        {"a\xe2\x80\xae", false},     // a direction mark
+        {"a\xe2\x80\xa8", false},     // a line separator
+        {"a\xe2\x80\xa9", false},     // a paragraph separator
+        {"\xef\xbb\xbfx", false},     // U+FEFF, a format character that a reader does not see
+        {"p\xee\x80\x80", false},     // U+E000, a private-use character
+        {"p\xf3\xb0\x80\x80", false}, // U+F0000, a private-use character past U+FFFF
+        {"u\xcd\xb8", false},         // U+0378, no character at all
+        {"a$'\\351'b", true},         // what dash would read: plain characters
         {"a b$(c)*`d`;e|f'g\"h", true},
         {"caf\xc3\xa9 \xf0\x9f\x92\x80", true},
         {"", true},
@@ -352,6 +357,16 @@ TEST(ShellWord, IsWrittenAsLsWritesANameAndRunsNowhere)
         {"a\xe2\x80\xa8"
          "b",
          "", false},
+        // A paragraph separator, a private-use character and one no character is assigned to
+        // show as anything or nothing, each as a font has it: a reader could not type what is
+        // seen, and a message would show its escape, which names another file.
+        {"a\xe2\x80\xa9"
+         "b';touch PWN8 #",
+         "", false},
+        {"p\xee\x80\x80';touch PWN9 #", "", false},
+        {"q\xf3\xb0\x80\x80", "", false},
+        {"u\xcd\xb8';touch PWN10 #", "", false},
+        {"\xef\xbb\xbfx", "", false},
         {"c1\xc2\x85x", "", false},
         {"e\x1b[2J\x7f", "", false},
         {"Math\xe9", "", false},
@@ -469,6 +484,22 @@ TEST(NativePath, CarriesEveryByteOfAPathThroughItsText)
         EXPECT_FALSE(said.contains(QChar(0xfffd)));
         if (*c.shown)
             EXPECT_TRUE(said.contains(QStringLiteral("\\x"))) << said.toStdString();
+    }
+}
+
+// A name's characters come back as the very bytes they were, whatever they are: a U+FEFF at
+// the start of a path, of a name or after a byte that is not UTF-8 too, which Qt's own reading
+// of UTF-8 drops (a folder "\ufeffx" is not the folder "x").
+TEST(PathOfNative, KeepsEveryCharacterOfAName)
+{
+    for (const QByteArray &bytes : {QByteArray("\xef\xbb\xbfx"), QByteArray("/srv/R/\xef\xbb\xbfx"),
+                                    QByteArray("\xef\xbb\xbf\xef\xbb\xbf"),
+                                    QByteArray("m\xff\xef\xbb\xbfx"), QByteArray("\xef\xbb\xbf")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        const QString text = pf::PathOfNative(bytes);
+        EXPECT_EQ(pf::NativePath(text), bytes);
+        EXPECT_TRUE(text.contains(QChar(0xfeff)));
+        EXPECT_FALSE(pf::PrintableWord(text));
     }
 }
 

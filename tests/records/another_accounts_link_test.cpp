@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -412,6 +413,103 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesGivenAStudentsLinkAsItsListReadsAndName
                 QDir(bare()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                 QStringList({QStringLiteral("list")}));
             EXPECT_EQ(KeptAt(net() + QStringLiteral("/classes.dat")), classes);
+        }
+    }
+}
+
+// A class folder as network class folders now are (2750), the teacher's, its lists written from
+// the teacher's list, that holds a link `list` of the student's to the student's own list, made
+// while the class could still write the folder. The student's ~/lc leads to the class folder,
+// and ~/lc2 to that link. The teacher's make-files, given the list by any of these ways, judges
+// it where it really is and reads no word of the student's: it is refused, its words name each
+// link and where that link led, and every command it prints, pasted by its addressee in bash
+// and dash, leaves the class's lists and records the same files with the same bytes, with no
+// student added and no password set.
+TEST_F(AnotherAccountsLinkTest, MakeFilesJudgesAListWhereItIsWhateverWayLedThere)
+{
+    // Away from the test's own folder in /tmp, which everyone shares: below it the walk trusts
+    // no folder of a student's, wherever the links lead.
+    if (!QDir(QStringLiteral("/srv")).exists())
+        GTEST_SKIP() << "this computer has no /srv, where the class and the student's folder go";
+    QTemporaryDir srv(QStringLiteral("/srv/pemberic-lists-XXXXXX"));
+    ASSERT_TRUE(srv.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(srv.path()).constData(), 0755), 0);
+    const QString studentsOwn = srv.filePath(QStringLiteral("student"));
+    MakeFolder(studentsOwn, kStudent.uid, kStudent.gid, 0755);
+    const QString closed = srv.filePath(QStringLiteral("closed"));
+    MakeFolder(closed, 0, 0, 0755);
+    MakeFolder(closed + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid, 0755);
+    PutProgram(closed + QStringLiteral("/Program"), kTeacher);
+    const QString mine = studentsOwn + QStringLiteral("/mine.txt");
+    PutFile(mine, "class 7 70 Algebra\nstudent 3 - Ida Moss\nstudent 4 PWN42 Eve Park\n",
+            kStudent.uid, kStudent.gid, 0644);
+    const QString inTheClass = closed + QStringLiteral("/list");
+    const auto linkOfTheStudents = [](const QString &at, const QString &to) {
+        const QByteArray native = QFile::encodeName(at);
+        ASSERT_EQ(::symlink(QFile::encodeName(to).constData(), native.constData()), 0);
+        ASSERT_EQ(::lchown(native.constData(), kStudent.uid, kStudent.gid), 0);
+    };
+    linkOfTheStudents(inTheClass, mine);
+    ASSERT_EQ(::chown(QFile::encodeName(closed).constData(), kTeacher.uid, kClass), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 02750), 0);
+    const Ran written = RunIn(
+        kShells.front(),
+        Tool(QStringLiteral("make-files"), {home() + QStringLiteral("/class-list.txt"), closed}),
+        kTeacher);
+    ASSERT_EQ(written.status, 0) << written.output.toStdString();
+    const QString lc = studentsOwn + QStringLiteral("/lc");
+    const QString lc2 = studentsOwn + QStringLiteral("/lc2");
+    linkOfTheStudents(lc, closed);
+    linkOfTheStudents(lc2, inTheClass);
+    const QString student = QString::number(kStudent.uid);
+    const auto led = [&](const QString &reached, const QString &link, const QString &to) {
+        return (reached == link ? QStringLiteral("%1 is a link").arg(pf::ShellWord(link))
+                                : QStringLiteral("%1 was reached through %2, a link")
+                                      .arg(pf::ShellWord(reached), pf::ShellWord(link))) +
+               QStringLiteral(" of the account %1's, which led to %2: that ")
+                   .arg(student, pf::ShellWord(to));
+    };
+    const QString listLed = led(inTheClass, inTheClass, mine);
+    const struct {
+        QString way;
+        QStringList said;
+    } cases[] = {
+        {inTheClass, {listLed}},
+        {lc + QStringLiteral("/list"),
+         {led(lc + QStringLiteral("/list"), lc, closed) + QStringLiteral("folder"), listLed}},
+        {lc2, {led(lc2, lc2, inTheClass), listLed}},
+    };
+    const QStringList files = {QStringLiteral("classes.dat"), QStringLiteral("students.dat"),
+                               QStringLiteral("RECORDS.DAT")};
+    for (const auto &c : cases) {
+        for (const QString &shell : kShells) {
+            SCOPED_TRACE(c.way.toStdString() + " in " + shell.toStdString());
+            // Each file by inode, names and bytes, and by owner and mode.
+            const auto seen = [&] {
+                std::vector<std::tuple<Kept, uid_t, mode_t>> all;
+                for (const QString &file : files) {
+                    struct stat info = {};
+                    (void)::lstat(QFile::encodeName(closed + u'/' + file).constData(), &info);
+                    all.emplace_back(KeptAt(closed + u'/' + file), info.st_uid, info.st_mode);
+                }
+                return all;
+            };
+            const auto were = seen();
+            const Ran ran =
+                RunIn(shell, Tool(QStringLiteral("make-files"), {c.way, closed}), kTeacher);
+            EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+            for (const QString &words : c.said)
+                EXPECT_TRUE(ran.output.contains(words)) << ran.output.toStdString();
+            // The student's link to the class folder led there, never to the student's list.
+            EXPECT_FALSE(ran.output.contains(
+                QStringLiteral("%1, a link of the account %2's, which led to %3")
+                    .arg(pf::ShellWord(lc), student, pf::ShellWord(mine))))
+                << ran.output.toStdString();
+            for (const Given &given : GivenWithRunners(
+                     ran.output, {kTeacher, kStudent, kOtherTeacher, kOutsider}, kTeacher))
+                RunIn(shell, given.command, given.runner);
+            EXPECT_TRUE(seen() == were) << ran.output.toStdString();
+            EXPECT_FALSE(KeptAt(closed + QStringLiteral("/students.dat")).bytes.contains("Eve"));
         }
     }
 }

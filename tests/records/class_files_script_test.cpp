@@ -796,7 +796,10 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
         records.close();
         ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
         QString said;
-        ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, {}, 002), 0);
+        // Student 1's record, whom no list named yet: Ann Lee's, the teacher says.
+        ASSERT_EQ(MakeClassFiles(kNewList, {QStringLiteral("--rename"), QStringLiteral("12:1")},
+                                 nullptr, &said, {}, 002),
+                  0);
         EXPECT_EQ(ReadData(QString::fromLatin1(name)), "K612010102050254005003004");
         EXPECT_EQ(QFileInfo(path).permissions(), QFile::ReadOwner | QFile::ReadUser |
                                                      QFile::WriteOwner | QFile::WriteUser |
@@ -1093,6 +1096,7 @@ TEST_F(ClassFilesToolTest, NoClassmateMakesTheRecordsFileBeforeTheTeacher)
     MakeClassroom(02750);
     const QByteArray records = QFile::encodeName(folder_.filePath(QStringLiteral("RECORDS.DAT")));
     bool tried = false;
+    const QByteArray saved = "K612010102050254005003004";
     const ToolRun run =
         RunTool(Arguments(), kTeacher, 002, [&](MakeFilesStep step, const QByteArray &name) {
             if (step != MakeFilesStep::Making || name != "RECORDS.DAT")
@@ -1100,7 +1104,7 @@ TEST_F(ClassFilesToolTest, NoClassmateMakesTheRecordsFileBeforeTheTeacher)
             tried = true;
             EXPECT_FALSE(AsAccount(kStudent, [&] {
                 const int fd = ::open(records.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
-                return fd >= 0 && ::write(fd, "mine", 4) == 4 && ::close(fd) == 0;
+                return fd >= 0 && ::write(fd, saved.constData(), 25) == 25 && ::close(fd) == 0;
             }));
         });
     EXPECT_TRUE(tried);

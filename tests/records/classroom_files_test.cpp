@@ -38,6 +38,9 @@ class ClassroomFilesTest : public LoginTest
     {
         LoginTest::SetUp();
         gversion = int16_t(pf::kRecordModeSingleComputer);
+        // The saves here are students' programs whose class lists the tests do not write: nobody
+        // logged in, so none is looked up (saves_keep_their_student_test looks at that).
+        gRecordKeepingEnabled = 0;
         if (::geteuid() != 0)
             GTEST_SKIP() << "acting as several accounts needs root";
         classFolder(03775);
@@ -258,7 +261,10 @@ TEST_F(ClassroomFilesTest, ARecordFileLongerThanAnyClassWritesIsRefusedUnderAMem
                 opens = {
                     [] { AppendRecord(QString::fromLatin1(Activity("K6", 99, 3))); },
                     [] { (void)BuildRecordLines(kAllStudents, kSortByDate); },
-                    [] { RunLogin(pf::kRecordModeSingleComputer); },
+                    [] {
+                        gRecordKeepingEnabled = 1;
+                        RunLogin(pf::kRecordModeSingleComputer);
+                    },
                 };
             } else if (qstrcmp(name, "Diag.dat") == 0) {
                 opens = {[] { WriteDiagnosticRecord(QString(72, u'D'), -1); }};

@@ -13,10 +13,16 @@
 #include "platform/process.h"
 #include "records/class_tools/class_tools.h"
 #include "records/frm_students.h"
+#include "records/lesson_status.h"
 #include "records/record_files.h"
+#include "records/record_lines.h"
+#include "records/record_writers.h"
+
+#include "platform/test_hooks.h"
 
 #include <QDir>
 #include <QRegularExpression>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -102,6 +108,34 @@ class ErasedStaysErasedTest : public LoginTest
         return ran;
     }
 
+    // RECORDS.DAT holding Zoe Adams's record, Ann Lee's three and Cy Dow's seven, and the teacher's
+    // copy of it in the class folder, RECORDS.DAT.copy: what they hold.
+    QByteArray classWithACopy() const
+    {
+        const QByteArray all = OnDay(1, 9) + OnDay(2, 1) + OnDay(2, 2) + OnDay(2, 3) + CysRecords();
+        PutFile(folder_.filePath(QStringLiteral("RECORDS.DAT")), all, kTeacher.uid, kClassGroup,
+                0660);
+        PutFile(folder_.filePath(QStringLiteral("RECORDS.DAT.copy")), all, kTeacher.uid,
+                kTeacher.gid, 0600);
+        return all;
+    }
+
+    // Cy empties RECORDS.DAT, as any member of the class may; the teacher's mend names the copy
+    // with its take-in, and every take-in and rm it prints, run as printed, brings each of `all`
+    // back into RECORDS.DAT once. What the mend said.
+    QString emptiedAndTakenIn(const QByteArray &all) const
+    {
+        EXPECT_TRUE(Runs(QStringLiteral(": > ") +
+                             pf::ShellWord(folder_.filePath(QStringLiteral("RECORDS.DAT"))),
+                         kCy));
+        const QString said = Printed(mend(), kTeacher);
+        EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+        EXPECT_GE(runEach(said), 1) << said.toStdString();
+        for (qsizetype at = 0; at < all.size(); at += 25)
+            EXPECT_EQ(held(all.mid(at, 25)), 1) << all.mid(at, 25).constData();
+        return said;
+    }
+
     // How many of RECORDS.DAT's records are `record`.
     int held(const QByteArray &record) const
     {
@@ -143,8 +177,14 @@ TEST_F(ErasedStaysErasedTest, ADeletedStudentsRecordsNeverComeBackToTheNextStude
                                                             RosterRecord("Ann Lee", 2) +
                                                             RosterRecord("Dee New", 3));
     const QByteArray dee = OnDay(3, 20);
-    ASSERT_TRUE(RunInChild([&] { return AppendRecord(QString::fromLatin1(dee)); }, kCy).output ==
-                "result:done\n");
+    ASSERT_TRUE(RunInChild(
+                    [&] {
+                        gStudentNum = 3;
+                        gStudentName = QStringLiteral("Dee New");
+                        return AppendRecord(QString::fromLatin1(dee));
+                    },
+                    kCy)
+                    .output == "result:done\n");
 
     const QString said = Printed(mend(), kTeacher);
     EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
@@ -254,6 +294,143 @@ TEST_F(ErasedStaysErasedTest, AnEraseKeepsWhatItRemovesOnlyInTheTeachersOwnFile)
     EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), records);
     EXPECT_EQ(ReadData(QStringLiteral("ERASED.DAT")), QByteArray());
     EXPECT_EQ(ReadData(QStringLiteral("STUDENTS.DAT")).size(), 75);
+}
+
+// A restore done as the docs say: Ann takes a lesson test; the teacher backs up with the docs'
+// cp -p, deletes Ann (her record goes to ERASED.DAT), adds Dee, who is given Ann's number, and
+// later puts the backup's RECORDS.DAT back. The mend the docs give after a restore finds Ann's
+// record in RECORDS.DAT, as ERASED.DAT holds it, and leaves it out of the file in one swap,
+// saying how many and whose; Dee's login and the teacher's Display of Dee show none of it, and
+// the next mend needs no mending and says the old file holds only what the teacher erased.
+TEST_F(ErasedStaysErasedTest, ARestoredCopyGivesTheNextStudentOfTheNumberNothingErased)
+{
+    const ToolBesideTheProgram tool;
+    const Account ann{61703, 61703, {61703, kClassGroup}};
+    PutFile(folder_.filePath(QStringLiteral("RECORDS.DAT")), OnDay(1, 9), kTeacher.uid, kClassGroup,
+            0660);
+    // Ann's lesson test of lesson 1.2, all five right, saved by her program.
+    ASSERT_EQ(RunInChild(
+                  [] {
+                      gClassNum = 99;
+                      gStudentNum = 2;
+                      gStudentName = QStringLiteral("Ann Lee");
+                      return RecordTest(ActivityCounts{1, 2, 5, 5, 0}, TestKind::LessonTest) ==
+                             QStringLiteral("C");
+                  },
+                  ann)
+                  .output,
+              "result:done\n");
+    QTemporaryDir backups;
+    ASSERT_TRUE(backups.isValid());
+    ASSERT_EQ(::chown(QFile::encodeName(backups.path()).constData(), kTeacher.uid, kTeacher.gid),
+              0);
+    const QString backup = backups.filePath(QStringLiteral("one-computer"));
+    const QString students = pf::ShellWord(folder_.filePath(QStringLiteral("STUDENTS.DAT")));
+    const QString records = pf::ShellWord(folder_.filePath(QStringLiteral("RECORDS.DAT")));
+    ASSERT_TRUE(Runs(QStringLiteral("mkdir -p %1 && cp -p %2 %3 %1/")
+                         .arg(pf::ShellWord(backup), students, records),
+                     kTeacher));
+
+    ASSERT_TRUE(Teacher([] { return DeleteStudentAndRecords(2); }));
+    ASSERT_TRUE(Teacher([] { return FileAddStudent(QStringLiteral("Dee New")); }));
+    ASSERT_TRUE(ReadData(QStringLiteral("STUDENTS.DAT")).contains(RosterRecord("Dee New", 2)));
+    // The backup's records put back, as the docs' restore does.
+    ASSERT_TRUE(Runs(QStringLiteral("cp -p %1/RECORDS.DAT %2 && rm -f %2-journal")
+                         .arg(pf::ShellWord(backup), records),
+                     kTeacher));
+    const QByteArray restored = ReadData(QStringLiteral("RECORDS.DAT"));
+    ASSERT_EQ(restored.size(), 2 * kActivityRecordLength) << restored.toStdString();
+
+    const QString said = Printed(mend(), kTeacher);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:done\n"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("needs no mending"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("held 1 record the teacher erased")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral(": 1 record of student 2 of the one computer's "
+                                             "class.")))
+        << said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), OnDay(1, 9));
+    // What Dee is shown at login, and what the teacher's Display shows of Dee.
+    const QString shown = RunInChild(
+                              [] {
+                                  return LoadLessonStatus(99, 2) && gLessonStatus(1, 2).isEmpty() &&
+                                         SelectRecordLines(2, kSortByName) == 0;
+                              },
+                              kTeacher)
+                              .output;
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("result:done\n"))) << shown.toStdString();
+    const QString again = Printed(mend(), kTeacher);
+    EXPECT_TRUE(again.contains(QStringLiteral("needs no mending"))) << again.toStdString();
+    EXPECT_TRUE(again.contains(QStringLiteral("holds only records the teacher erased")))
+        << again.toStdString();
+}
+
+} // namespace
+} // namespace records_test
+
+namespace records_test
+{
+namespace
+{
+
+// A file at ERASED.DAT that is a student's, not the teacher's, holds no erase of the teacher's,
+// whatever it holds: here Cy's own, from before the class folder was closed, holding copies of
+// the classmates' records. Cy empties RECORDS.DAT; the teacher's copy of it in the class folder is
+// named by the mend with its take-in, which brings every record back, each once.
+TEST_F(ErasedStaysErasedTest, AStudentsOwnErasedDatHoldsNoEraseOfTheTeachers)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray all = classWithACopy();
+    PutFile(folder_.filePath(QStringLiteral("ERASED.DAT")), all.left(4 * 25), kCy.uid, kClassGroup,
+            0640);
+    const QString said = emptiedAndTakenIn(all);
+    EXPECT_TRUE(said.contains(QStringLiteral("holds 11 records RECORDS.DAT lacks")))
+        << said.toStdString();
+}
+
+// An Erase that fails once it has kept what it erases in ERASED.DAT (its journal could not be
+// sealed: the disk would take no more) takes them back out of ERASED.DAT: nothing was erased, and
+// a take-in later brings those records back like any others. Cy empties RECORDS.DAT; the take-in
+// of the teacher's copy, run as the mend prints it, brings back every record, each once.
+TEST_F(ErasedStaysErasedTest, AnEraseThatFailsKeepsNothingAsErased)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray all = classWithACopy();
+    const ChildReport erase = RunInChild(
+        [] {
+            pf::SetRewriteStepHookForTest([](pf::RewriteStep step) {
+                // The journal's seal goes past what the system lets the program write.
+                const struct rlimit full = {1, 1};
+                if (step == pf::RewriteStep::JournalFlushed)
+                    ::setrlimit(RLIMIT_FSIZE, &full);
+            });
+            return EraseStudentRecords(3, 1);
+        },
+        kTeacher);
+    EXPECT_TRUE(erase.output.endsWith("result:refused\n")) << erase.output.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), all);
+    EXPECT_EQ(ReadData(QStringLiteral("ERASED.DAT")), QByteArray());
+    emptiedAndTakenIn(all);
+}
+
+// An ERASED.DAT of the teacher's that cannot be read is never taken for an empty one: the take-in
+// of a copy that holds what the teacher erased brings nothing in and says why, naming the file.
+TEST_F(ErasedStaysErasedTest, AnErasedDatThatCannotBeReadStopsEveryTakeIn)
+{
+    const ToolBesideTheProgram tool;
+    const QByteArray all = classWithACopy();
+    ASSERT_TRUE(Teacher([] { return DeleteStudentAndRecords(3); }));
+    ASSERT_EQ(ReadData(QStringLiteral("ERASED.DAT")), CysRecords());
+    ASSERT_TRUE(Runs(QStringLiteral("chmod 0 ") +
+                         pf::ShellWord(folder_.filePath(QStringLiteral("ERASED.DAT"))),
+                     kTeacher));
+
+    const QString taken = Printed(takeIn(QStringLiteral("RECORDS.DAT.copy")), kTeacher);
+    EXPECT_FALSE(taken.endsWith(QStringLiteral("result:done\n"))) << taken.toStdString();
+    EXPECT_TRUE(taken.contains(QStringLiteral("ERASED.DAT, which keeps the records the teacher "
+                                              "erased")))
+        << taken.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), all.left(4 * 25));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // root decides, and no command of root's is given, nor a chmod of a system folder others write.
 
 #include "class_tool_commands.h"
+#include "given_commands.h"
 #include "owned_files.h"
 #include "support/test_paths.h"
 
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace records_test
@@ -216,6 +218,7 @@ TEST(RootMayShapeFolder, NoHomeAtInsideOrAboveItAndNoBindOnTheWay)
         {"/mnt/etc/cron.d", false},
         {"/mnt/etc", false},
         {"/mnt/h/t10", false},
+        {"/mnt/h/x", false}, // a folder of the homes' file system, no home's
         {"/mnt/homes/t10", false},
         {"/mnt/etcx", true},
         {"/media/usb/class", true},
@@ -224,6 +227,39 @@ TEST(RootMayShapeFolder, NoHomeAtInsideOrAboveItAndNoBindOnTheWay)
     for (const auto &c : cases)
         EXPECT_EQ(class_tools::RootMayShapeFolder(QString::fromLatin1(c.path), me, ownHome, homes,
                                                   mounts),
+                  c.may)
+            << c.path;
+}
+
+// A home is where every mount of its file system shows it: a home listed through a bind of
+// another folder (/home2, a bind of /srv/H) is at its place in that folder too, and a bind that
+// shows a folder inside a home elsewhere (/srv/pub, of /home/ann/pub) is no place to make one.
+// Root makes no folder at, in or above any of them, and still makes folders beside them.
+TEST(RootMayShapeFolder, AHomeIsWhereverAMountShowsIt)
+{
+    const uid_t me = 1001;
+    const std::vector<class_tools::AccountHome> homes = {{me, QStringLiteral("/home/t1")},
+                                                         {1002, QStringLiteral("/home2/v")},
+                                                         {1003, QStringLiteral("/home/ann")}};
+    const std::vector<class_tools::MountSeen> mounts = {
+        {QStringLiteral("254:0"), QStringLiteral("/"), QStringLiteral("/")},
+        {QStringLiteral("254:0"), QStringLiteral("/srv/H"), QStringLiteral("/home2")},
+        {QStringLiteral("254:0"), QStringLiteral("/home/ann/pub"), QStringLiteral("/srv/pub")},
+    };
+    const struct {
+        const char *path;
+        bool may;
+    } cases[] = {
+        {"/srv/H/v", false},         // the home through the bind, not made yet
+        {"/srv/H/v/Program", false}, // in it
+        {"/srv/H", false},           // above it
+        {"/srv/H/maths", true},      // beside it
+        {"/srv/Hx", true},           {"/srv/pub/x", false}, // in a part of a home shown elsewhere
+        {"/srv/pub", false},         {"/srv/pubx", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(class_tools::RootMayShapeFolder(QString::fromLatin1(c.path), me,
+                                                  QStringLiteral("/home/t1"), homes, mounts),
                   c.may)
             << c.path;
 }
@@ -301,6 +337,100 @@ TEST_F(InstallPlacesTest, AHomeNotMadeYetIsGivenToNobody)
                                       shared.filePath(QStringLiteral("maths/Program")), passwd, {});
     EXPECT_TRUE(beside.output.contains(QStringLiteral("mkdir -m 755 ") +
                                        shared.filePath(QStringLiteral("maths"))))
+        << beside.output.toStdString();
+}
+
+// Homes the system lists by another way than their folder's own path, none made yet but one:
+// through a link (HL/v, HL a link of root's to H), below a folder not made yet (HL/sub/w), and
+// through a bind (B/b, B a bind of H2 in the tool's mount view); and a home there already (HL/ann,
+// root's, as a home that is a chroot is). A student's install at each by its real path (H/v,
+// H/sub, H/ann, H2/b) is refused in words that say root decides where the folder goes, with no
+// mkdir or chown for root; every command printed, pasted by its addressee in bash and dash,
+// makes nothing at, in or above a home. Beside them root is given the folder.
+TEST_F(InstallPlacesTest, AHomeListedThroughALinkOrABindIsGivenToNobody)
+{
+    if (!QDir(QStringLiteral("/srv")).exists())
+        GTEST_SKIP() << "this computer has no /srv";
+    QTemporaryDir shared(QStringLiteral("/srv/pemberic-listed-XXXXXX"));
+    ASSERT_TRUE(shared.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(shared.path()).constData(), 0755), 0);
+    MakeFolder(homeOf(kStudent), kStudent.uid, kStudent.gid, 0755);
+    const QString h = shared.filePath(QStringLiteral("H"));
+    const QString hl = shared.filePath(QStringLiteral("HL"));
+    const QString h2 = shared.filePath(QStringLiteral("H2"));
+    const QString b = shared.filePath(QStringLiteral("B"));
+    for (const QString &folder : {h, h2, b})
+        MakeFolder(folder, 0, 0, 0755);
+    MakeFolder(h + QStringLiteral("/ann"), 0, 0, 0755);
+    ASSERT_EQ(::symlink(QFile::encodeName(h).constData(), QFile::encodeName(hl).constData()), 0);
+    QFile system(QStringLiteral("/etc/passwd"));
+    ASSERT_TRUE(system.open(QIODevice::ReadOnly));
+    const QString passwd = scratch_.filePath(QStringLiteral("passwd"));
+    QByteArray listed = system.readAll();
+    for (const auto &[name, uid, home] :
+         {std::tuple{"pemberic-v", 61731, hl + QStringLiteral("/v")},
+          std::tuple{"pemberic-w", 61732, hl + QStringLiteral("/sub/w")},
+          std::tuple{"pemberic-ann", 61733, hl + QStringLiteral("/ann")},
+          std::tuple{"pemberic-b", 61734, b + QStringLiteral("/b")}})
+        listed += QByteArray(name) + ":x:" + QByteArray::number(uid) + ':' +
+                  QByteArray::number(uid) + "::" + QFile::encodeName(home) + ":/bin/sh\n";
+    PutFile(passwd, listed, 0, 0, 0644);
+    const std::vector<std::pair<QString, QString>> binds = {{h2, b}};
+    const auto entries = [](const QString &folder) {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
+                                      QDir::System);
+    };
+    // The folders a paste could have changed, by owner, mode and inode.
+    const auto folders = [&] {
+        std::vector<std::tuple<uid_t, mode_t, ino_t>> seen;
+        for (const QString &folder : {h, h + QStringLiteral("/ann"), h2}) {
+            struct stat info = {};
+            (void)::lstat(QFile::encodeName(folder).constData(), &info);
+            seen.emplace_back(info.st_uid, info.st_mode, info.st_ino);
+        }
+        return seen;
+    };
+    const auto foldersWere = folders();
+    const struct {
+        QString folder;
+        QString made; // the folder root's mkdir would have made
+    } cases[] = {
+        {h + QStringLiteral("/v/Program"), h + QStringLiteral("/v")},
+        {h + QStringLiteral("/sub/Program"), h + QStringLiteral("/sub")},
+        {h + QStringLiteral("/ann/Program"), h + QStringLiteral("/ann/Program")},
+        {h2 + QStringLiteral("/b/Program"), h2 + QStringLiteral("/b")},
+    };
+    for (const auto &c : cases) {
+        for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+            SCOPED_TRACE(c.folder.toStdString() + " in " + shell.toStdString());
+            const Ran ran =
+                InstallInAView(kStudent, homeOf(kStudent), tool_, c.folder, passwd, binds);
+            if (ran.status == -2)
+                GTEST_SKIP() << "this system makes no mount view of a test's own (unshare -m)";
+            EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
+            EXPECT_TRUE(ran.output.contains(QStringLiteral("root's to decide")))
+                << ran.output.toStdString();
+            for (const Given &given : GivenWithRunners(ran.output, {kStudent}, kStudent)) {
+                for (const char *never : {"mkdir", "chown", "sudo"})
+                    EXPECT_FALSE(given.command.contains(QLatin1String(never)))
+                        << ran.output.toStdString();
+                const Ran pasted =
+                    RunAs(InOwnHome(given.command, given.runner), given.runner, 022, shell);
+                EXPECT_EQ(pasted.status, 0)
+                    << given.command.toStdString() << ": " << pasted.output.toStdString();
+            }
+            EXPECT_FALSE(QFileInfo::exists(c.made));
+            EXPECT_TRUE(folders() == foldersWere);
+            EXPECT_EQ(entries(h), QStringList({QStringLiteral("ann")}));
+            EXPECT_EQ(entries(h + QStringLiteral("/ann")), QStringList());
+            EXPECT_EQ(entries(h2), QStringList());
+        }
+    }
+    // Beside the homes, root makes the folder the student's.
+    const Ran beside = InstallInAView(kStudent, homeOf(kStudent), tool_,
+                                      h + QStringLiteral("/maths/Program"), passwd, binds);
+    EXPECT_TRUE(
+        beside.output.contains(QStringLiteral("mkdir -m 755 ") + h + QStringLiteral("/maths")))
         << beside.output.toStdString();
 }
 

@@ -97,6 +97,13 @@ QByteArray SealedJournalFor(const QByteArray &file, qint64 kept, const QByteArra
 class JournalledEraseTest : public RecordsTest
 {
   protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        // The appends here are other copies' of the program, whose students the tests do not
+        // name: no class list is looked at.
+        gRecordKeepingEnabled = 0;
+    }
     QString path(const char *name) const { return folder_.filePath(QString::fromLatin1(name)); }
     QByteArray native(const char *name) const { return QFile::encodeName(path(name)); }
 

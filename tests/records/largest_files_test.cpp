@@ -145,6 +145,8 @@ class LargestFilesTest : public LoginTest
             GTEST_SKIP() << "acting as several accounts needs root";
         SetPackageData();
         gversion = int16_t(pf::kRecordModeSingleComputer);
+        // Its saves are a program's that nobody logged in to: no class list is looked up.
+        gRecordKeepingEnabled = 0;
         gSortKey = kSortByName;
         gSortDirection = kIncreasing;
         const QByteArray folder = QFile::encodeName(folder_.path());

@@ -177,6 +177,8 @@ class LockedWindowTest : public ::testing::Test
                             "act as";
         ASSERT_TRUE(base_.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
+        // The saves here are a program's that nobody logged in to: no class list to look at.
+        gRecordKeepingEnabled = 0;
         network_ = base_.path() + QStringLiteral("/maths");
         computer_ = base_.path() + QStringLiteral("/computer");
         records_test::MakeClassesOfBothKinds(network_, computer_, kTeacher.uid, kClass);

@@ -3,7 +3,10 @@
 // settings file of its own (the teacher password lives there), and helpers that write the
 // roster, the network files and the records file as the other programs leave them.
 
+#include "as_account.h"
 #include "platform/settings.h"
+#include "records/frm_login.h"
+#include "records/frm_network_login.h"
 #include "records/login.h"
 #include "records_fixture.h"
 #include "support/scripted_questions.h"
@@ -12,6 +15,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QListWidgetItem>
+#include <QPushButton>
 
 namespace records_test
 {
@@ -48,6 +52,21 @@ inline QByteArray Activity(const QByteArray &code, int classNum, int student)
     return code + QByteArray::number(classNum).rightJustified(2, '0') +
            QByteArray::number(student).rightJustified(2, '0') + "121425" + "0102" + "005004" +
            "007";
+}
+
+// `action` done by the program as the account, its records in `folder`, in the record keeping
+// `mode` (pf::kRecordModeSingleComputer, pf::kRecordModeNetwork): whether it ended done.
+inline bool ByTheProgram(const Account &account, const QString &folder, int16_t mode,
+                         const std::function<bool()> &action)
+{
+    return RunInChild(
+               [&] {
+                   gDataPath = folder + u'/';
+                   gversion = mode;
+                   return action();
+               },
+               account)
+        .output.endsWith(QStringLiteral("result:done\n"));
 }
 
 class LoginTest : public RecordsTest
@@ -93,6 +112,31 @@ class LoginTest : public RecordsTest
         const QList<QListWidgetItem *> found = list->findItems(text, Qt::MatchExactly);
         ASSERT_EQ(found.size(), 1) << text.toStdString();
         list->setCurrentItem(found.front());
+    }
+
+    // Logs the student of that name in, as the student picks it in the login of the mode (on one
+    // computer; in network mode, in the class `className`), past the splash.
+    static void LogInByName(const QString &name, int mode = pf::kRecordModeSingleComputer,
+                            const QString &className = QString())
+    {
+        pf::test::ScriptedQuestions questions;
+        questions.expectForm("frmLogo", [](QDialog &splash) { splash.accept(); });
+        if (mode == pf::kRecordModeNetwork)
+            questions.expectForm("frmNetworkLogin", [&](QDialog &form) {
+                auto &login = static_cast<FrmNetworkLogin &>(form);
+                Pick(login.lstClasses, className);
+                Pick(login.lstStudents, name);
+                login.cmdLogin->click();
+            });
+        else
+            questions.expectForm("frmLogin", [&](QDialog &form) {
+                auto &login = static_cast<FrmLogin &>(form);
+                Pick(login.lstStudents, name);
+                login.cmdLogin->click();
+            });
+        gRecordKeepingEnabled = 1;
+        RunLogin(mode);
+        EXPECT_EQ(questions.unanswered(), 0) << name.toStdString();
     }
 };
 

@@ -2254,10 +2254,13 @@ TEST_P(MendRecordsTest, ATakeInHeldUpByAReadersLockGivesTheMend)
 }
 
 // A student's RECORDS.DAT, made by the first save, holds nine saves of classmates; its owner
-// appends one entry no writer makes (minutes 000) and closes it to the class, or gives it a
-// second name in the student's own folder. Every command the mend prints, run as printed by the
-// account it names, brings the nine records in, the one entry left out and said; no later mend
-// names the file again, and a save lands. What holds no record at all is refused whole.
+// appends one entry no writer makes (minutes 000) and gives it a second name in the student's own
+// folder. Every command the mend prints, run as printed by the account it names, brings the nine
+// records in, the one entry left out and said; no later mend names the file again, and a save
+// lands. Closed to the class instead, the file is no file of records alone: its owner's
+// open-to-class opens none of its bytes to the class, saying which entry is none, and the file
+// stays aside unread with its records, its owner's, named by the next mend. What holds no record
+// at all is refused whole.
 TEST_P(MendRecordsTest, OneEntryNoWriterMakesStrandsNoRecordBesideIt)
 {
     if (GetParam().single)
@@ -2269,11 +2272,12 @@ TEST_P(MendRecordsTest, OneEntryNoWriterMakesStrandsNoRecordBesideIt)
         const char *what;
         QString plant;                      // run by Ann
         std::function<void()> afterPrinted; // what the message asks of Ann in words
+        bool comesIn;
     } cases[] = {
-        {"closed to the class", QStringLiteral("chmod 600 %1").arg(recordsFile()), {}},
+        {"closed to the class", QStringLiteral("chmod 600 %1").arg(recordsFile()), {}, false},
         {"given a second name in the student's folder",
          QStringLiteral("ln %1 %2").arg(recordsFile(), keep),
-         [&] { ASSERT_EQ(RunAs(QStringLiteral("rm ") + keep, kAnn).status, 0); }},
+         [&] { ASSERT_EQ(RunAs(QStringLiteral("rm ") + keep, kAnn).status, 0); }, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -2295,11 +2299,23 @@ TEST_P(MendRecordsTest, OneEntryNoWriterMakesStrandsNoRecordBesideIt)
             c.afterPrinted();
         QString said;
         RunPrinted(mend.output, &said);
+        EXPECT_EQ(Read(aside), nine + junk);
+        if (!c.comesIn) {
+            EXPECT_EQ(Read(recordsFile()), QByteArray()) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("its entry 10 (bytes 226 to 250) is no "
+                                                     "record the program writes")))
+                << said.toStdString();
+            struct stat closed = {};
+            ASSERT_EQ(::lstat(QFile::encodeName(aside).constData(), &closed), 0);
+            EXPECT_EQ(closed.st_mode & 07777, 0600u);
+            const Ran again = Mend(command());
+            EXPECT_TRUE(again.output.contains(Asides().front())) << again.output.toStdString();
+            continue;
+        }
         EXPECT_EQ(Read(recordsFile()), nine) << mend.output.toStdString() << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("9 records of"))) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("1 piece of 25 bytes that is no record")))
             << said.toStdString();
-        EXPECT_EQ(Read(aside), nine + junk);
 
         // Every record of it is in the class's file: no later mend names it.
         const Ran again = Mend(command());

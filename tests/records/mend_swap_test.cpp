@@ -152,6 +152,8 @@ class MendSwapTest : public ::testing::Test
                             "only root may act as";
         ASSERT_TRUE(base_.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
+        // The saves here are a program's that nobody logged in to: no class list to look at.
+        gRecordKeepingEnabled = 0;
         records_ = base_.path() + QStringLiteral("/maths");
         MakeFolder(records_, kTeacher.uid, kClassGroup, 02750);
         program_ = records_ + QStringLiteral("/Program");

@@ -237,6 +237,7 @@ TEST_F(MoveClassTest, TheDocsStepsMoveTheClassAndASecondRunDoublesNothing)
     for (const QString &line : section.left(section.indexOf(QStringLiteral("\n## "))).split(u'\n'))
         if (line.trimmed().startsWith(QStringLiteral("/mnt/maths/Program/pemberic-class ")) &&
             !line.contains(QStringLiteral(" install ")) &&
+            !line.contains(QStringLiteral(" --name ")) &&
             !line.contains(QStringLiteral(" network-mode")))
             commands << line.trimmed();
     ASSERT_EQ(commands, QStringList({QStringLiteral("/mnt/maths/Program/pemberic-class move-class "
@@ -399,27 +400,28 @@ TEST_F(MoveClassTest, TheFirstClassOfAFolderMakesItsFiles)
     ExpectTheClassesAlone();
 }
 
-// Only the single computer's own records, class 99, are the class's: a record of another class
-// (one a copy of a network class brought in) and the part of a record at the end are left out,
-// each said, and every other record is carried under the class's number.
-TEST_F(MoveClassTest, OnlyTheRecordsOfClass99AreCarried)
+// Every record of a student number is the class's, as the one computer's login shows it to the
+// student who has the number, whatever its class field (a record a copy of a network class
+// brought in): each is carried under the class's number as that student's. A record of no number
+// and the part of a record at the end are left out, each said.
+TEST_F(MoveClassTest, EveryRecordOfAStudentNumberIsCarried)
 {
     put(program_ + QStringLiteral("/RECORDS.DAT"),
-        Activity("K6", 99, 1) + Activity("K6", 7, 2) + Activity("K6", 98, 1) +
+        Activity("K6", 99, 1) + Activity("K6", 7, 2) + Activity("K6", 98, 0) +
             Activity("K6", 99, 2) + "K69901",
         kTeacher.uid, 0660);
     const CommandRun run = move(arguments());
     ASSERT_EQ(run.code, 0) << run.errors.toStdString();
-    EXPECT_EQ(read(file("RECORDS.DAT")),
-              Activity("K6", 7, 3) + Activity("K6", 12, 1) + Activity("K6", 12, 2));
+    EXPECT_EQ(read(file("RECORDS.DAT")), Activity("K6", 7, 3) + Activity("K6", 12, 1) +
+                                             Activity("K6", 12, 2) + Activity("K6", 12, 2));
     const QString records = program_ + QStringLiteral("/RECORDS.DAT");
-    EXPECT_TRUE(run.said.contains(QStringLiteral("2 records of ") + records +
-                                  QStringLiteral(" not of class 99 were left out.")))
+    EXPECT_TRUE(run.said.contains(QStringLiteral("1 record of ") + records +
+                                  QStringLiteral(" of no student number was left out.")))
         << run.said.toStdString();
     EXPECT_TRUE(run.said.contains(QStringLiteral("The last 6 bytes of ") + records +
                                   QStringLiteral(", part of a record, were left out.")))
         << run.said.toStdString();
-    EXPECT_TRUE(run.said.contains(QStringLiteral("its 2 activity records")))
+    EXPECT_TRUE(run.said.contains(QStringLiteral("its 3 activity records")))
         << run.said.toStdString();
 }
 

@@ -11,6 +11,7 @@
 #include "given_commands.h"
 #include "login_fixture.h"
 #include "owned_files.h"
+#include "written_records.h"
 
 #include "platform/message_words.h"
 #include "records/class_tools/mend_skeleton.h"
@@ -97,8 +98,12 @@ class NamesAStudentGivesTest : public ::testing::Test
         PutFile(one() + QStringLiteral("/STUDENTS.DAT"),
                 RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2), kTeacher.uid, kClass,
                 0640);
-        PutFile(one() + QStringLiteral("/RECORDS.DAT"), Records(20, 99), kTeacher.uid, kClass,
-                0660);
+        // Twenty visits of Ann's and Ben's, the students the list names, none the same as one of
+        // the network class's.
+        QByteArray theirs;
+        for (int i = 0; i < 20; ++i)
+            theirs += VisitOnDay(1 + i % 2, 1 + i / 2);
+        PutFile(one() + QStringLiteral("/RECORDS.DAT"), theirs, kTeacher.uid, kClass, 0660);
     }
 
     // The class tool beside the network class's program, in `mode` on `words`.
@@ -279,6 +284,73 @@ TEST_F(NamesAStudentGivesTest, AStudentsSecondNameAtErasedDatNeverCountsAsErased
         EXPECT_EQ(took.status, 0) << took.output.toStdString();
         EXPECT_FALSE(took.output.contains(QStringLiteral("erased"))) << took.output.toStdString();
         EXPECT_EQ(KeptAt(records).bytes, saved);
+    }
+}
+
+// Root's make-files in a class folder of the teacher's (2750) whose RECORDS.DAT a student gave
+// a second name there while the class could still write the folder: root is given no rm, which
+// would act on whatever is at that name when root types it; the words say that the teacher
+// removes the name, and give root its make-files again. Done as said, in bash and dash, the
+// records are the same file with the same bytes, of one name, and the lists are the teacher's.
+TEST_F(NamesAStudentGivesTest, RootsRunLeavesASecondNameInAClassFolderToTheTeacher)
+{
+    const QString closed = base_.filePath(QStringLiteral("closed"));
+    for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+        SCOPED_TRACE(shell.toStdString());
+        ASSERT_EQ(RunAs(QStringLiteral("rm -rf -- ") + pf::ShellWord(closed)).status, 0);
+        MakeFolder(closed, 0, 0, 0755);
+        MakeFolder(closed + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid, 0755);
+        PutProgramIn(closed + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid);
+        ASSERT_EQ(::chown(QFile::encodeName(closed).constData(), kTeacher.uid, kClass), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 02750), 0);
+        // The teacher's lists name every student the records are of; the class has saved since.
+        const QString toolPath = closed + QStringLiteral("/Program/pemberic-class");
+        const Ran made = run(shell,
+                             QStringLiteral("%1 make-files %2 %3")
+                                 .arg(pf::ShellWord(toolPath),
+                                      pf::ShellWord(home() + QStringLiteral("/class-list.txt")),
+                                      pf::ShellWord(closed)),
+                             kTeacher);
+        ASSERT_EQ(made.status, 0) << made.output.toStdString();
+        const QString records = closed + QStringLiteral("/RECORDS.DAT");
+        const QString name = closed + QStringLiteral("/x");
+        QFile::remove(records);
+        PutFile(records, Records(50, 7), kTeacher.uid, kClass, 0660);
+        ASSERT_EQ(
+            ::link(QFile::encodeName(records).constData(), QFile::encodeName(name).constData()), 0);
+        const Kept recordsWere = KeptAt(records);
+
+        const Ran ran = run(shell,
+                            QStringLiteral("%1 make-files %2 %3")
+                                .arg(pf::ShellWord(toolPath),
+                                     pf::ShellWord(home() + QStringLiteral("/class-list.txt")),
+                                     pf::ShellWord(closed)),
+                            Account{});
+        const QString said = ran.output;
+        EXPECT_EQ(ran.status, 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("The account %1 removes %2")
+                                      .arg(pf::AccountName(kTeacher.uid), pf::ShellWord(name))))
+            << said.toStdString();
+        const std::vector<PrintedCommand> given = CommandsIn(said);
+        for (const PrintedCommand &command : given)
+            EXPECT_FALSE(command.command.startsWith(QStringLiteral("rm")))
+                << command.command.toStdString();
+        EXPECT_EQ(KeptAt(records), recordsWere) << said.toStdString();
+        // The teacher removes the name, as the words say; then root runs what it was given.
+        ASSERT_EQ(run(shell, QStringLiteral("rm -- ") + pf::ShellWord(name), kTeacher).status, 0);
+        for (const PrintedCommand &command : given) {
+            const Ran pasted = run(shell, command.command, Account{});
+            EXPECT_EQ(pasted.status, 0)
+                << command.command.toStdString() << ": " << pasted.output.toStdString();
+        }
+        Kept recordsAre = recordsWere;
+        recordsAre.names = 1;
+        EXPECT_EQ(KeptAt(records), recordsAre) << said.toStdString();
+        struct stat lists = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(closed + QStringLiteral("/students.dat")).constData(),
+                          &lists),
+                  0);
+        EXPECT_EQ(lists.st_uid, kTeacher.uid);
     }
 }
 

@@ -29,7 +29,8 @@ const Account kTeacher{63601, 63601, {63601, kClassGroup}};
 const Account kStudent{63602, 63602, {63602, kClassGroup}};
 
 const QByteArray kStudents = RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2);
-const QByteArray kRecords = WrittenRecords(0, 3, 99);
+// Three records of Ann's and Ben's, the students the list names.
+const QByteArray kRecords = WrittenRecords(0, 2, 99) + WrittenRecords(99, 1, 99);
 const char *const kShells[] = {"/bin/bash", "/bin/dash"};
 
 QByteArray Read(const QString &file)

@@ -5,18 +5,22 @@
 
 #include "as_account.h"
 #include "class_tool_commands.h"
+#include "given_commands.h"
 #include "owned_files.h"
 #include "support/test_paths.h"
 
 #include "platform/message_words.h"
+#include "platform/recordfile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace records_test
 {
@@ -140,7 +144,7 @@ TEST_F(OpenToClassTest, WhatTheFolderOwnerPutsAtTheNameIsNeverChanged)
          [&](const QByteArray &name) {
              return ::link(secretPath.constData(), name.constData()) == 0;
          },
-         true, "names"},
+         true, "its other name may be another file of this account's"},
         {"a file of the teacher's own",
          [&](const QByteArray &name) {
              const int fd = ::open(name.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
@@ -191,6 +195,167 @@ TEST_F(OpenToClassTest, WhatTheFolderOwnerPutsAtTheNameIsNeverChanged)
     }
 }
 
+// A class folder of the teacher's as a network class folder now is (2750), holding `files`
+// (name, bytes, mode) of the student's, made before the folder was closed, as an older class
+// would hold them; the teacher's mend, which puts the RECORDS.DAT among them aside, and its words.
+struct StudentsFile {
+    QString name;
+    QByteArray bytes;
+    mode_t mode;
+    gid_t gid = kStudent.gid;
+};
+
+class OpenToClassInAClosedFolderTest : public OpenToClassTest
+{
+  protected:
+    QString closedClassWith(const QString &name, const std::vector<StudentsFile> &files)
+    {
+        const QString folder = base_.filePath(name);
+        MakeFolder(folder, 0, 0, 0755);
+        for (const StudentsFile &file : files)
+            PutFile(folder + u'/' + file.name, file.bytes, kStudent.uid, file.gid, file.mode);
+        const QByteArray native = QFile::encodeName(folder);
+        EXPECT_EQ(::chown(native.constData(), kTeacher.uid, kClass), 0);
+        EXPECT_EQ(::chmod(native.constData(), 02750), 0);
+        const Ran mend = RunAs(
+            QStringLiteral("%1 mend-records %2").arg(pf::ShellWord(tool()), pf::ShellWord(folder)),
+            kTeacher);
+        EXPECT_EQ(mend.status, 0) << mend.output.toStdString();
+        return mend.output;
+    }
+};
+
+// Before the student pastes the printed open-to-class, the folder's owner renames the name it
+// prints away and another file of the student's in the class folder to it: a diary, records
+// with a private line after them or a torn end, a script, a file longer than any class file.
+// Pasted in bash or dash, the command opens none of them to the class: it says why, and the file
+// keeps its inode, bytes, owner, group and mode. A file of records alone is opened, for the
+// class group to read, as its words say.
+TEST_F(OpenToClassInAClosedFolderTest, AFileAtThePrintedNameIsOpenedOnlyWhereItHoldsRecordsAlone)
+{
+    const QByteArray records = kRecord + "K612010103050254005003004";
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        qint64 length; // made this long, sparse, past its bytes; 0: its bytes alone
+        const char *why;
+    } cases[] = {
+        {"a diary", "Dear diary, my password is hunter2.\n", 0, "no record the program writes"},
+        {"records and a private line", records + "my password is hunter2 and more\n", 0,
+         "entry 3 (bytes 51 to 75)"},
+        {"records with a torn end", records + "secret", 0, "ends in 6 bytes"},
+        {"a script", "#!/bin/sh\necho this is a script of my own\n", 0, "a program"},
+        {"a file longer than any class file", records, pf::kMaxRecordFileBytes + 1,
+         "longer than any class file"},
+        {"records alone", records, 0, nullptr},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        for (const QString &shell : kShells) {
+            SCOPED_TRACE(std::string(c.what) + " in " + shell.toStdString());
+            const QString name = QStringLiteral("closed%1").arg(++n);
+            const QString folder = base_.filePath(name);
+            const QString said =
+                closedClassWith(name, {{QStringLiteral("RECORDS.DAT"), kRecord, 0600},
+                                       {QStringLiteral("diary.txt"), c.bytes, 0600}});
+            const QString diary = folder + QStringLiteral("/diary.txt");
+            if (c.length > 0)
+                ASSERT_EQ(::truncate(QFile::encodeName(diary).constData(), c.length), 0);
+            const QString aside = Aside(folder);
+            ASSERT_FALSE(aside.isEmpty()) << said.toStdString();
+            // The mend's words name the diary too, which it could not read: the command is the
+            // one for the file aside.
+            const QString open =
+                Given(said, QStringLiteral(" open-to-class ") + pf::ShellWord(folder) + u' ' +
+                                pf::ShellWord(QFileInfo(aside).fileName()));
+            ASSERT_FALSE(open.isEmpty()) << said.toStdString();
+            // The folder's owner swaps the student's diary in at the printed name.
+            ASSERT_TRUE(RunInChild(
+                            [&] {
+                                return ::rename(QFile::encodeName(aside).constData(),
+                                                QFile::encodeName(aside + ".moved").constData()) ==
+                                           0 &&
+                                       ::rename(QFile::encodeName(diary).constData(),
+                                                QFile::encodeName(aside).constData()) == 0;
+                            },
+                            kTeacher)
+                            .output.endsWith("result:done\n"));
+            const Kept before = KeptAt(aside);
+            const struct stat was = Info(aside);
+
+            const Ran pasted = RunAs(InOwnHome(open, kStudent), kStudent, 022, shell);
+            const struct stat is = Info(aside);
+            EXPECT_EQ(KeptAt(aside), before);
+            EXPECT_EQ(is.st_uid, kStudent.uid);
+            if (c.why) {
+                EXPECT_EQ(pasted.status, 1) << pasted.output.toStdString();
+                EXPECT_TRUE(pasted.output.contains(QLatin1String(c.why)))
+                    << pasted.output.toStdString();
+                EXPECT_TRUE(pasted.output.contains(QStringLiteral("Nothing was changed")))
+                    << pasted.output.toStdString();
+                EXPECT_EQ(is.st_mode, was.st_mode);
+                EXPECT_EQ(is.st_gid, kStudent.gid);
+            } else {
+                EXPECT_EQ(pasted.status, 0) << pasted.output.toStdString();
+                EXPECT_EQ(is.st_mode & 07777, 0640u);
+                EXPECT_EQ(is.st_gid, kClass);
+                EXPECT_TRUE(pasted.output.contains(
+                    QStringLiteral("may now be read by everyone in the class folder's group")))
+                    << pasted.output.toStdString();
+            }
+        }
+    }
+}
+
+// A student's file of records that the teacher may not read for another reason than 0600 (the
+// group may write it but not read it, it is of the student's own group, it has a set-id bit or
+// may be run): opened to the class, it keeps only its owner's bits, with read for its owner and
+// the class group, nothing else (no group write, no set-id bit), and the teacher's take-in then
+// brings its records in; pasted in bash and dash, the same file with the same bytes.
+TEST_F(OpenToClassInAClosedFolderTest, OpenedToTheClassAFileKeepsOnlyItsOwnersBitsAndRead)
+{
+    const struct {
+        mode_t mode;
+        gid_t gid;
+        mode_t opened;
+    } cases[] = {
+        {0620, kClass, 0640},        {0660, kStudent.gid, 0640}, {04600, kStudent.gid, 0640},
+        {02600, kStudent.gid, 0640}, {0700, kStudent.gid, 0740},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        for (const QString &shell : kShells) {
+            SCOPED_TRACE(QString::number(c.mode, 8).toStdString() + " in " + shell.toStdString());
+            const QString name = QStringLiteral("modes%1").arg(++n);
+            const QString folder = base_.filePath(name);
+            const QString said =
+                closedClassWith(name, {{QStringLiteral("RECORDS.DAT"), kRecord, c.mode, c.gid}});
+            const QString open = Given(said, QStringLiteral(" open-to-class "));
+            const QString takeIn = Given(said, QStringLiteral("--take-in"));
+            ASSERT_FALSE(open.isEmpty()) << said.toStdString();
+            ASSERT_FALSE(takeIn.isEmpty()) << said.toStdString();
+            const QString aside = Aside(folder);
+            ASSERT_FALSE(aside.isEmpty()) << said.toStdString();
+            const Kept before = KeptAt(aside);
+
+            const Ran pasted = RunAs(InOwnHome(open, kStudent), kStudent, 022, shell);
+            EXPECT_EQ(pasted.status, 0)
+                << open.toStdString() << ": " << pasted.output.toStdString();
+            const struct stat opened = Info(aside);
+            EXPECT_EQ(opened.st_mode & 07777, c.opened);
+            EXPECT_EQ(opened.st_gid, kClass);
+            EXPECT_EQ(opened.st_uid, kStudent.uid);
+            EXPECT_EQ(KeptAt(aside), before);
+
+            const Ran took = RunAs(takeIn, kTeacher, 022, shell);
+            EXPECT_EQ(took.status, 0) << took.output.toStdString();
+            QFile records(folder + QStringLiteral("/RECORDS.DAT"));
+            ASSERT_TRUE(records.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(records.readAll().contains(kRecord));
+        }
+    }
+}
+
 // Given no one name, or a name in a folder with nothing there, the tool changes nothing.
 TEST_F(OpenToClassTest, ANameThatIsNoOneNameInTheFolderIsRefused)
 {
@@ -199,11 +364,12 @@ TEST_F(OpenToClassTest, ANameThatIsNoOneNameInTheFolderIsRefused)
     const struct {
         QString name;
         int status;
+        const char *why;
     } cases[] = {
-        {QStringLiteral("../student/private.txt"), 1},
-        {QStringLiteral(".."), 1},
-        {QString(), 1},
-        {QStringLiteral("missing"), 1},
+        {QStringLiteral("../student/private.txt"), 1, "NAME is one name in the folder"},
+        {QStringLiteral(".."), 1, "NAME is one name in the folder"},
+        {QString(), 1, "NAME is one name in the folder"},
+        {QStringLiteral("missing"), 1, "it could not be opened"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -212,6 +378,7 @@ TEST_F(OpenToClassTest, ANameThatIsNoOneNameInTheFolderIsRefused)
                       .arg(pf::ShellWord(tool()), pf::ShellWord(folder), pf::ShellWord(c.name)),
                   kStudent);
         EXPECT_EQ(ran.status, c.status) << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(QLatin1String(c.why))) << ran.output.toStdString();
         EXPECT_EQ(Info(secret()).st_mode & 07777, 0600u);
         EXPECT_EQ(Info(secret()).st_gid, kStudent.gid);
     }

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
@@ -40,6 +41,33 @@ inline void PutFile(const QString &path, const QByteArray &bytes, uid_t uid, gid
     file.close();
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid, gid), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// A new file at the bytes of its path (which need not be UTF-8, nor come through Qt's reading of
+// a name whole), as PutFile makes one.
+inline void PutBytesAt(const QByteArray &path, const QByteArray &bytes, uid_t uid, gid_t gid,
+                       mode_t mode)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ASSERT_EQ(::fchown(fd, uid, gid), 0);
+    ASSERT_EQ(::fchmod(fd, mode), 0);
+    ::close(fd);
+}
+
+// A file's bytes, read by the bytes of its path; "(none)" where it cannot be opened.
+inline QByteArray ReadBytes(const QByteArray &path)
+{
+    QByteArray bytes;
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return "(none)";
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, got);
+    ::close(fd);
+    return bytes;
 }
 
 // The class tool this build made, put into the program's folder as the install puts it there,

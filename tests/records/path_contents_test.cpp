@@ -73,6 +73,8 @@ class PathContentsTest : public LoginTest
     void SetUp() override
     {
         LoginTest::SetUp();
+        // The saves here are a program's that nobody logged in to: no class list is looked up.
+        gRecordKeepingEnabled = 0;
         // A child that gives up root must still reach the folder and write in it.
         ::chmod(QFile::encodeName(folder_.path()).constData(), 0777);
         WriteData("RECORDS.DAT", kRecords);
@@ -289,6 +291,7 @@ TEST_F(PathContentsTest, StartUpNamesAFileThatIsNoFile)
 {
     plant("RECORDS.DAT", Planted::Fifo);
     const ChildReport report = runInChild(false, [] {
+        gRecordKeepingEnabled = 1;
         RunLogin(pf::kRecordModeSingleComputer);
         return true;
     });

@@ -102,6 +102,13 @@ QByteArray Record(int classNum, int student, int lesson, const char *code = "K6"
 class RecordFilesTest : public RecordsTest
 {
   protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        // The appends here are a program's that nobody logged in to: no class list is looked up
+        // (saves_keep_their_student_test looks at that).
+        gRecordKeepingEnabled = 0;
+    }
     // Holds a data file locked the way another copy's append does, until released.
     void LockRecordsFile(const char *name = "RECORDS.DAT")
     {
@@ -492,6 +499,7 @@ TEST_F(RecordFilesTest, FailedEraseLeavesTheFileIntactAndSaysSo)
 
 TEST_F(RecordFilesTest, EraseRefreshesTheLoggedInStudentsStatus)
 {
+    gRecordKeepingEnabled = 1;
     gStudentNum = 3;
     WriteData("RECORDS.DAT", Record(99, 3, 2) + Record(99, 4, 3));
     gLessonStatus(1, 2) = QStringLiteral("W");

@@ -1,6 +1,8 @@
 #include "records/record_writers.h"
+#include "support/named_student.h"
 
 #include "lesson/lesson_records.h"
+#include "login_fixture.h"
 #include "records/lesson_status.h"
 #include "records/record_files.h"
 #include "records_fixture.h"
@@ -16,6 +18,12 @@ namespace
 class RecordWritersTest : public RecordsTest
 {
   protected:
+    void SetUp() override
+    {
+        RecordsTest::SetUp();
+        ASSERT_TRUE(pf::test::NameTheLoggedInStudent());
+    }
+
     // A visit to (unit, lesson) that began `seconds` before now.
     void Visit(int unit, int lesson, int attempted, int correct, int seconds = 20)
     {
@@ -175,6 +183,9 @@ TEST_F(RecordWritersTest, NetworkLoginWritesItsClassNumber)
     gversion = 3;
     gClassName = QStringLiteral("Period 3");
     gClassNum = 12;
+    // The network lists that name Ann, student 7 of class 12.
+    WriteData("classes.dat", records_test::ClassRecord("Period 3", "60 ", 12));
+    WriteData("students.dat", records_test::NetworkStudent("Ann", 7, 12, ""));
     Visit(7, 1, 1, 0);
     SavePracticeRecord();
     EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray("K612071214250701001000001"));

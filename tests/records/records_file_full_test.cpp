@@ -43,6 +43,9 @@ QString SaveAs(const Account &student, const QString &folder, const QByteArray &
     return RunInChild(
                [&] {
                    gDataPath = folder + u'/';
+                   // No class list here to name a student: the save of a program nobody logged
+                   // in to, which looks at none.
+                   gRecordKeepingEnabled = 0;
                    return AppendRecord(QString::fromLatin1(record));
                },
                student)

@@ -11,13 +11,17 @@
 #include "support/test_paths.h"
 
 #include "platform/file_replace.h"
+#include "platform/message_words.h"
 #include "platform/test_hooks.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/test_hooks.h"
+#include "records/frm_network_login.h"
+#include "resources/small_forms.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <csignal>
 #include <fcntl.h>
@@ -339,14 +343,18 @@ TEST_F(RecordsKeepTheirClassTest, APlainListThatLeavesOutWhatTheClassHoldsIsRefu
          1,
          {"student 4 of class 12, \"Cy Dow\", with 2 records"},
          "# below the line of class 12:\nstudent 4 - Cy Dow\n"},
+        // A student no list names is given no line with a name, as if any would do: what its
+        // records are is said, for the teacher to tell whose they are.
         {"records of a student whom no list names",
          NetworkStudent("Ida Cole", 3, 12, ""),
          Activity("K6", 12, 3) + Activity("K6", 12, 5),
          "class 12 70 Period 3\nstudent 3 - Ida Cole\n",
          "",
          1,
-         {"student 5 of class 12, whom no list names", "with 1 record"},
-         "# below the line of class 12:\nstudent 5 - <its name>\n"},
+         {"student 5 of class 12, whom no list names",
+          "with 1 record of class 12: unit 1 lesson 2; on 12/14/2025"},
+         "# below the line of class 12:\n# student 5 of class 12: the line of the student whose "
+         "records these are, given with --rename 12:5\n"},
         {"records of a class which no list names",
          NetworkStudent("Ida Cole", 3, 12, ""),
          Activity("K6", 12, 3) + Activity("K6", 20, 1),
@@ -354,7 +362,8 @@ TEST_F(RecordsKeepTheirClassTest, APlainListThatLeavesOutWhatTheClassHoldsIsRefu
          "--drop ",
          1,
          {"class 20, which no list names", "student 1 of class 20, whom no list names"},
-         "class 20 <passing percent> <its name>\nstudent 1 - <its name>\n"},
+         "class 20 <passing percent> <its name>\n# student 1 of class 20: the line of the "
+         "student whose records these are, given with --rename 20:1\n"},
         {"a listed student without records left out",
          NetworkStudent("Ida Cole", 3, 12, "") + NetworkStudent("Al Bo", 6, 12, "AL"),
          Activity("K6", 12, 3),
@@ -398,7 +407,7 @@ TEST_F(RecordsKeepTheirClassTest, APlainListThatLeavesOutWhatTheClassHoldsIsRefu
         if (c.code != 0) {
             EXPECT_EQ(Files(shared_.path()), before);
             // The lines pasted in where each value is known, the list is written.
-            if (!c.lines.contains('<')) {
+            if (!c.lines.contains('<') && !c.lines.contains("--rename")) {
                 writeList(c.list + c.lines);
                 const Ran again = shell(makeFiles());
                 EXPECT_EQ(again.code, 0) << again.errors.toStdString();
@@ -466,6 +475,189 @@ TEST_F(RecordsKeepTheirClassTest, RootsSwappedMoveNamesTheClassFoldersOwner)
         << said;
     EXPECT_EQ(said.find(std::to_string(kOtherTeacher.uid)), std::string::npos) << said;
     EXPECT_EQ(Files(shared_.path()), before);
+}
+
+// A record of a student of class 12 on another lesson than Activity's: unit 2, lesson 3.
+QByteArray OtherLesson(int student)
+{
+    return "K612" + QByteArray::number(student).rightJustified(2, '0') + "121525" + "0203" +
+           "005004" + "007";
+}
+
+// The class folder as the docs now set it up (the teacher's, 2750, the class group's), with the
+// class's own tool in its Program, which the messages name.
+class NamesKeepTheirRecordsTest : public RecordsKeepTheirClassTest
+{
+  protected:
+    void SetUp() override
+    {
+        RecordsKeepTheirClassTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_EQ(::chmod(QFile::encodeName(shared_.path()).constData(), 02750), 0);
+        const QString program = shared_.filePath(QStringLiteral("Program"));
+        ASSERT_TRUE(QDir().mkdir(program));
+        ASSERT_EQ(::chown(QFile::encodeName(program).constData(), kTeacher.uid, kClassGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(program).constData(), 0755), 0);
+        const QString tool = program + QStringLiteral("/pemberic-class");
+        ASSERT_TRUE(QFile::copy(pf::test::ClassTool(), tool));
+        ASSERT_EQ(::chown(QFile::encodeName(tool).constData(), kTeacher.uid, kClassGroup), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(tool).constData(), 0755), 0);
+        put(file("classes.dat"), "Period 3                   70 12", kTeacher.uid, 0640);
+    }
+
+    // The progress codes of lessons 1.2 and 2.3 a student of class 12 is shown at the login.
+    QStringList shownTo(const QString &name) const
+    {
+        gversion = pf::kRecordModeNetwork;
+        gDataPath = shared_.path() + u'/';
+        LogInByName(name, pf::kRecordModeNetwork, QStringLiteral("Period 3"));
+        return {gLessonStatus(1, 2), gLessonStatus(2, 3)};
+    }
+};
+
+// make-files from a plain list that gives a number holding records another name than the lists
+// give it (two names swapped, a new name on Ann's number), or a name where no list names it (the
+// list lost, the records kept), is refused, naming each number, the old name (or what its records
+// are), the new name and how many records; nothing changes, and each student is shown at login
+// what is theirs. The command the refusal gives, pasted, says the teacher means it, and then the
+// list is written. A list that renames nobody with records goes through as before.
+TEST_F(NamesKeepTheirRecordsTest, AListThatGivesRecordsAnotherNameIsRefusedUnlessMeant)
+{
+    const QByteArray lists = NetworkStudent("Ann Lee", 1, 12, "") +
+                             NetworkStudent("Ben Ray", 2, 12, "") +
+                             NetworkStudent("Dee Fox", 3, 12, "");
+    const QByteArray records = Activity("K6", 12, 1) + Activity("K6", 12, 1) + OtherLesson(2);
+    const QString students = pf::ShellWord(file("students.dat"));
+    const struct {
+        const char *name;
+        bool lost; // students.dat is gone
+        QByteArray list;
+        QStringList said;  // on the error output; empty: written
+        const char *shown; // who then logs in
+        QStringList codes; // and is shown
+    } cases[] = {
+        {"two names swapped",
+         false,
+         "class 12 70 Period 3\nstudent 1 - Ben Ray\nstudent 2 - Ann Lee\nstudent 3 - Dee Fox\n",
+         {QStringLiteral("student 1 of class 12: \"Ann Lee\" in %1, \"Ben Ray\" in the plain "
+                         "list; it holds 2 records")
+              .arg(students),
+          QStringLiteral("student 2 of class 12: \"Ben Ray\" in %1, \"Ann Lee\" in the plain "
+                         "list; it holds 1 record")
+              .arg(students)},
+         "Ben Ray",
+         {QString(), QStringLiteral("W")}},
+        {"a new name on Ann's number",
+         false,
+         "class 12 70 Period 3\nstudent 1 - Eve Park\nstudent 2 - Ben Ray\nstudent 3 - Dee Fox\n"
+         "student 4 - Ann Lee\n",
+         {QStringLiteral("student 1 of class 12: \"Ann Lee\" in %1, \"Eve Park\" in the plain "
+                         "list; it holds 2 records")
+              .arg(students)},
+         "Ann Lee",
+         {QStringLiteral("W"), QString()}},
+        {"the list lost, written again",
+         true,
+         "class 12 70 Period 3\nstudent 1 - Ann Lee\nstudent 2 - Ben Ray\n",
+         {QStringLiteral("student 1 of class 12: no list names it (%1), \"Ann Lee\" in the plain "
+                         "list; it holds 2 records of class 12: unit 1 lesson 2; on 12/14/2025")
+              .arg(students),
+          QStringLiteral("student 2 of class 12: no list names it (%1), \"Ben Ray\" in the plain "
+                         "list; it holds 1 record of class 12: unit 2 lesson 3; on 12/15/2025")
+              .arg(students)},
+         nullptr,
+         {}},
+        {"a name changed on a number without records, one added",
+         false,
+         "class 12 70 Period 3\nstudent 1 - Ann Lee\nstudent 2 - Ben Ray\nstudent 3 - Eve Park\n"
+         "student 4 - Cy Doe\n",
+         {},
+         "Eve Park",
+         {QString(), QString()}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : QDir(shared_.path()).entryList({QStringLiteral("*.old-*")}))
+            QFile::remove(shared_.filePath(name));
+        QFile::remove(file("students.dat"));
+        if (!c.lost)
+            put(file("students.dat"), lists, kTeacher.uid, 0640);
+        put(file("RECORDS.DAT"), records, kTeacher.uid, 0660);
+        writeList(c.list);
+        const auto before = Files(shared_.path());
+        const Ran run = shell(makeFiles());
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+        } else {
+            EXPECT_EQ(run.code, 1) << run.said.toStdString();
+            for (const QString &part : c.said)
+                EXPECT_TRUE(run.errors.contains(part)) << part.toStdString() << "\n"
+                                                       << run.errors.toStdString();
+            EXPECT_EQ(Files(shared_.path()), before);
+        }
+        EXPECT_EQ(read(file("RECORDS.DAT")), records);
+        if (c.shown) {
+            EXPECT_EQ(shownTo(QLatin1String(c.shown)), c.codes);
+        }
+        if (c.said.isEmpty())
+            continue;
+        // The teacher means it: the command given, pasted as it is printed.
+        QStringList given;
+        for (const QString &line : run.errors.split(u'\n'))
+            if (line.startsWith(QStringLiteral("    ")))
+                given << line.mid(4);
+        ASSERT_EQ(given.size(), 1) << run.errors.toStdString();
+        EXPECT_TRUE(given.front().contains(QStringLiteral(" --rename 12:1")))
+            << given.front().toStdString();
+        const Ran meant = shell(given.front());
+        EXPECT_EQ(meant.code, 0) << meant.errors.toStdString();
+        const QByteArray written = read(file("students.dat"));
+        EXPECT_TRUE(written.contains(c.list.contains("Eve Park") ? "Eve Park" : "Ann Lee"))
+            << written.toStdString();
+    }
+}
+
+// move-class of a one-computer class whose RECORDS.DAT holds records of a number its list gives
+// no name (Cy's, deleted from the list with the records kept) names that number with what its
+// records are before anything is moved, and moves nothing; named by the teacher with --name, the
+// records go with the class as Cy's, and Cy, logged in there, is shown them. make-files then
+// never asks for a name of its own for that number.
+TEST_F(NamesKeepTheirRecordsTest, AMoveNamesTheNumbersWithRecordsAndNoNameFirst)
+{
+    QFile::remove(file("classes.dat"));
+    QFile::remove(file("students.dat"));
+    put(file("RECORDS.DAT"), QByteArray(), kTeacher.uid, 0660);
+    put(program_ + QStringLiteral("/RECORDS.DAT"),
+        Activity("K6", 99, 1) + Activity("K6", 99, 3) + Activity("K6", 99, 3), kTeacher.uid, 0660);
+    const auto before = Files(shared_.path());
+    const QString move =
+        QStringLiteral("%1 move-class %5%2 12 70 'Period 3' %3")
+            .arg(Word(pf::test::ClassTool()), Word(program_), Word(shared_.path()));
+    const Ran refused = shell(move.arg(QString()));
+    EXPECT_EQ(refused.code, 1) << refused.said.toStdString();
+    for (const char *part : {"gives no name",
+                             "  - student number 3: 2 records of the one computer's class: unit 1 "
+                             "lesson 2; on 12/14/2025",
+                             "Nothing was changed.", "--name"})
+        EXPECT_TRUE(refused.errors.contains(QLatin1String(part))) << part << "\n"
+                                                                  << refused.errors.toStdString();
+    EXPECT_TRUE(refused.said.isEmpty()) << refused.said.toStdString();
+    EXPECT_EQ(Files(shared_.path()), before);
+
+    const Ran moved = shell(move.arg(QStringLiteral("--name 3 'Cy Doe' ")));
+    ASSERT_EQ(moved.code, 0) << moved.errors.toStdString();
+    EXPECT_TRUE(read(file("students.dat")).contains(NetworkStudent("Cy Doe", 3, 12, "")));
+    EXPECT_EQ(TimesHeld(read(file("RECORDS.DAT")), Activity("K6", 12, 3)), 2);
+    EXPECT_EQ(shownTo(QStringLiteral("Cy Doe")), QStringList({QStringLiteral("W"), QString()}));
+
+    // The plain list of the moved class, as the teacher writes it for passwords.
+    writeList("class 12 70 Period 3\nstudent 1 - Zoe Adams\nstudent 2 - Ann Lee\n"
+              "student 3 CY Cy Doe\n");
+    const Ran written = shell(makeFiles());
+    EXPECT_EQ(written.code, 0) << written.errors.toStdString();
+    EXPECT_FALSE(written.errors.contains(QStringLiteral("<its name>")))
+        << written.errors.toStdString();
 }
 
 } // namespace

@@ -47,21 +47,27 @@ class StudentNumbersTest : public LoginTest
     }
 };
 
-// The lost list: RECORDS.DAT holds records of students 1 and 3 and STUDENTS.DAT is gone. The next
-// names take 2 and 4, never a number whose records would show as theirs; a record of another class
-// in the file holds no number of this one.
+// The lost list: RECORDS.DAT holds records of students 1 and 3 and STUDENTS.DAT is gone, and a
+// record of student 2 under another class's number, which the one computer's login shows student 2
+// all the same (its file holds one class). The next names take 4 and 5, never a number whose
+// records would show as theirs: the first, logged in, is shown no progress.
 TEST_F(StudentNumbersTest, ANewNameTakesTheLowestNumberThatHoldsNeitherANameNorRecords)
 {
     const QByteArray zoe = Activity("K6", 99, 1);
     const QByteArray cy = Activity("K6", 99, 3);
-    WriteData("RECORDS.DAT", zoe + cy + zoe + Activity("K6", 12, 2));
+    const QByteArray other = Activity("K6", 12, 2);
+    WriteData("RECORDS.DAT", zoe + cy + zoe + other);
     auto manager = std::make_unique<FrmStudents>();
     add(*manager, QStringLiteral("Ben Ray"));
     add(*manager, QStringLiteral("Ann Lee"));
-    EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Ben Ray", 2) + RosterRecord("Ann Lee", 4));
-    EXPECT_EQ(LowestFreeStudentNumber(), 5);
+    EXPECT_EQ(ReadData("STUDENTS.DAT"), RosterRecord("Ben Ray", 4) + RosterRecord("Ann Lee", 5));
+    EXPECT_EQ(LowestFreeStudentNumber(), 6);
     // The records stay as they were, the numbers' own.
-    EXPECT_EQ(ReadData("RECORDS.DAT"), zoe + cy + zoe + Activity("K6", 12, 2));
+    EXPECT_EQ(ReadData("RECORDS.DAT"), zoe + cy + zoe + other);
+
+    LogInByName(QStringLiteral("Ben Ray"));
+    EXPECT_EQ(gStudentNum, 4);
+    EXPECT_EQ(gLessonStatus(1, 2), QString());
 }
 
 // Every number from 1 to 99 holds a name or records: the add is refused in words before the name
@@ -188,8 +194,10 @@ TEST_F(ListWithoutItsNamesTest, TheListMendNamesTheNumbersThatHoldRecordsFirst)
                         "name in the list has: that number stays theirs, and no new name is given "
                         "it.")},
     };
+    // Number 3's record was saved under another class's number: the one computer's login shows
+    // it to number 3 all the same, and the mend counts it as the login does.
     PutFile(folder_.filePath(QStringLiteral("RECORDS.DAT")),
-            Activity("K6", 99, 1) + Activity("K6", 99, 3) + Activity("K6", 99, 1), kListTeacher.uid,
+            Activity("K6", 99, 1) + Activity("K6", 12, 3) + Activity("K6", 99, 1), kListTeacher.uid,
             kListClass, 0660);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.list ? c.list : "no list");

@@ -32,4 +32,15 @@ inline QByteArray WrittenRecords(long long first, long long count, int classNumb
     return records;
 }
 
+// A practice visit of the student (1 to 99) of class `classNumber` (99: the one computer's) on the
+// day (1 to 28 of January 2026), the same visit each day otherwise: each day's record is told
+// from every other.
+inline QByteArray VisitOnDay(int student, int day, int classNumber = 99)
+{
+    char record[32];
+    std::snprintf(record, sizeof record, "K6%02d%02d01%02d260102005004007", classNumber, student,
+                  day);
+    return QByteArray(record, 25);
+}
+
 } // namespace records_test

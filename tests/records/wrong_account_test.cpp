@@ -92,31 +92,6 @@ QList<QByteArray> EntriesOf(const QByteArray &folder)
     return names;
 }
 
-// A new file at the bytes of its path, as PutFile makes one.
-void PutBytesAt(const QByteArray &path, const QByteArray &bytes, uid_t uid, gid_t gid, mode_t mode)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    ASSERT_GE(fd, 0) << path.toStdString();
-    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
-    ASSERT_EQ(::fchown(fd, uid, gid), 0);
-    ASSERT_EQ(::fchmod(fd, mode), 0);
-    ::close(fd);
-}
-
-// A file's bytes, read by the bytes of its path.
-QByteArray ReadBytes(const QByteArray &path)
-{
-    QByteArray bytes;
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return "(none)";
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, got);
-    ::close(fd);
-    return bytes;
-}
-
 // A word as bash reads it back: in single quotes, and a byte that is not UTF-8 (as the text of a
 // path carries it) as bash's own $'\xff' between them.
 QString Word(const QString &text)
@@ -1754,9 +1729,14 @@ TEST_F(WrongAccountTest, ASwappedMoveClassByAnotherAccountIsRefusedForTheTeacher
 
 // A class folder of root's that the class writes (root:class 3770): a student's make-files or
 // move-class there is refused, since what it wrote would be the student's; root's own command,
-// run by root as printed, writes the lists, root's.
+// run by root as printed (with root's own ~/class-list.txt: a list of another account's is no
+// word of root's), writes the lists, root's.
 TEST_F(WrongAccountTest, AClassFolderOfRootsTakesNoListsOfAStudents)
 {
+    const QString rootsHome = base_.filePath(QStringLiteral("roots-home"));
+    MakeFolder(rootsHome, 0, 0, 0755);
+    PutFile(rootsHome + QStringLiteral("/class-list.txt"), ReadBytes(QFile::encodeName(list())), 0,
+            0, 0644);
     const QString roots = base_.filePath(QStringLiteral("roots-class"));
     MakeFolder(roots, 0, kClass, 02750);
     MakeFolder(roots + QStringLiteral("/Program"), 0, 0, 0755);
@@ -1786,8 +1766,8 @@ TEST_F(WrongAccountTest, AClassFolderOfRootsTakesNoListsOfAStudents)
             EXPECT_TRUE(printed.lead.contains(QStringLiteral("Only root")))
                 << ran.output.toStdString();
             EXPECT_FALSE(printed.command.contains(studentsList()));
-            const Ran followed =
-                Bash(QStringLiteral("export HOME=%1; ").arg(Word(home())) + printed.command, kRoot);
+            const Ran followed = Bash(
+                QStringLiteral("export HOME=%1; ").arg(Word(rootsHome)) + printed.command, kRoot);
             EXPECT_EQ(followed.status, 0) << followed.output.toStdString();
             for (const QString &name : listed) {
                 struct stat info = {};

@@ -81,7 +81,7 @@ bool ClassFilesRun::walkFolder(QString *problem)
     folderInfo_ = walk.folderInfo;
     realFolder_ = pf::RealPathOf(folderFd_);
     if (realFolder_.isEmpty())
-        realFolder_ = QDir(folder_).canonicalPath();
+        realFolder_ = pf::ResolvedPath(folder_);
     // The lists already there are found by listing the folder.
     if (::faccessat(folderFd_, ".", R_OK | X_OK, AT_EACCESS) != 0) {
         *problem = QStringLiteral("This account may not list the folder %1; nothing was written.")
@@ -113,7 +113,7 @@ QString ClassFilesRun::oldListMend(const Old &old) const
         .arg(keeper == ::geteuid()
                  ? QStringLiteral("%1 (this account)").arg(pf::AccountName(keeper))
                  : pf::AccountName(keeper),
-             MoveNameAsideCommand(QDir(folder_).absoluteFilePath(pf::PathOfNative(old.name))),
+             MoveNameAsideCommand(pf::WholePath(folder_ + u'/' + pf::PathOfNative(old.name))),
              again);
 }
 
@@ -605,6 +605,9 @@ int ClassFilesRun::run()
     // record stays with the class and student it was saved for.
     if (const auto refused = readRecords())
         return *refused;
+    if (!moving_)
+        if (const auto refused = refuseWhatTheListRenames(students, parsed))
+            return *refused;
     if (const auto refused = moving_ ? addToOldLists(classes, students, &parsed)
                                      : refuseWhatTheListDrops(classes, students, parsed))
         return *refused;

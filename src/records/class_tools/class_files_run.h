@@ -18,6 +18,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -49,11 +50,14 @@ class ClassFilesRun
   public:
     // `list`: the list's path as judged, `listWalk` the walk that judged it (JudgeFile), which the
     // list is read through. `drop`: what the plain list leaves out of the old lists that
-    // RECORDS.DAT holds no record of is dropped, each said (--drop).
+    // RECORDS.DAT holds no record of is dropped, each said (--drop). `renames`: the students, as
+    // class * 100 + student, whom the teacher means the plain list to give another name than the
+    // lists there give them, or a name where no list gives one, though they hold records
+    // (--rename CLASS:STUDENT).
     ClassFilesRun(int offset, QString list, pf::TrustedPath listWalk, QString folder,
-                  bool drop = false)
+                  bool drop = false, QSet<int> renames = {})
         : offset_(offset), list_(std::move(list)), listWalk_(std::move(listWalk)),
-          folder_(std::move(folder)), drop_(drop)
+          folder_(std::move(folder)), drop_(drop), renames_(std::move(renames))
     {
     }
     // Adds a class to the lists already in the folder, and its records to the folder's records.
@@ -92,7 +96,7 @@ class ClassFilesRun
     // The records' mend as the folder's owner runs it (CommandFor).
     QString OwnersMendRecords() const
     {
-        const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(folder_));
+        const QString whole = pf::WholePath(folder_);
         return CommandFor(folderInfo_.st_uid, whole, "mend-records", {whole});
     }
 
@@ -130,6 +134,8 @@ class ClassFilesRun
     // Why the folder owner's own run would refuse the walked folder, which WrongFolder judged
     // (`wrongFolder`), in words that give no command; empty where it takes it.
     QString ownersRunRefuses(const QString &wrongFolder) const;
+    // This run's own command, to run again once what holds it up is mended.
+    QString again() const;
     std::optional<int> refuseTheProgramsFolder();
     // The way on from a one-computer class the welcome box began in the program folder open as
     // `program` (at `programPath`) of this account's network class folder `classFolder`: its
@@ -192,6 +198,13 @@ class ClassFilesRun
     // RECORDS.DAT was read: what a file that could not be read holds is not known.
     std::optional<int> refuseWhatTheListDrops(const Old &classes, const Old &students,
                                               const ParsedList &parsed);
+    // Refuses, changing nothing, where the plain list gives a student number that holds records
+    // another name than the lists there give it, or a name where no list gives one, unless the
+    // teacher said it means it for that number (renames_): each is named with the old name (or
+    // what its records are), the new name and how many records, with the option that says so.
+    std::optional<int> refuseWhatTheListRenames(const Old &students, const ParsedList &parsed);
+    // This run's make-files again, with `options` before the list.
+    QString againWith(const QStringList &options) const;
     // Moves the old list the swap put at `scratch` aside as its name `name` plus ".old-…",
     // into asides_, or says where it stays.
     void keepAside(const QByteArray &scratch, const QByteArray &name);
@@ -218,6 +231,7 @@ class ClassFilesRun
     QByteArray toAdd_;       // the moved class's records it lacked
     qint64 alreadyHeld_ = 0; // the moved class's records it held already
     bool drop_ = false;
+    QSet<int> renames_;
     QStringList asides_;     // the old lists kept aside, as messages show them
     bool keepAside_[2] = {}; // the old student list, the old class list: kept aside
     QString recordsPath_;    // as messages show it

@@ -14,8 +14,10 @@
 #include "records/record_files.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <map>
 #include <unistd.h>
 
 namespace class_tools
@@ -32,6 +34,49 @@ QString ModeText(mode_t mode)
     for (int bit = 0; bit < 9; ++bit)
         text += (mode & (0400 >> bit)) ? QChar::fromLatin1(letters[bit]) : u'-';
     return text;
+}
+
+// A class carried into RECORDS.DAT before under another number: that number, how many of the
+// class's records it holds (each the same but for the class), and how many records it holds.
+struct CarriedBefore {
+    int number = 0; // none
+    qint64 ofTheClass = 0;
+    qint64 under = 0;
+};
+
+// The number other than `number` under which the whole records `held` hold the class being moved,
+// whose records `moved` are each under `number`. Two classes of one teacher working one lesson on
+// one day may share a few records alike (the same student number, day, lesson and counts); a class
+// carried in before holds every record it had then, so a number counts where at least half of the
+// fewer of the two, the class's records or those under the number, are the class's: where either
+// has saved since, most of the fewer still are.
+CarriedBefore ClassUnderAnotherNumber(const QByteArray &held, const QByteArray &moved, int number)
+{
+    CarriedBefore found;
+    const qint64 classRecords = moved.size() / kActivityRecordLength;
+    if (classRecords == 0)
+        return found;
+    const QByteArray field = QByteArray::number(number).rightJustified(2, '0');
+    // The records of each other number, each put under `number` to be told from the class's.
+    std::map<int, QByteArray> others;
+    for (qsizetype at = 0; at + kActivityRecordLength <= held.size(); at += kActivityRecordLength) {
+        const int under = FieldNumber(held.constData() + at + 2, 2);
+        if (under == number)
+            continue;
+        QByteArray &records = others[under];
+        records += held.mid(at, 2) + field + held.mid(at + 4, kActivityRecordLength - 4);
+    }
+    HeldRecords theClass(moved);
+    for (const auto &[under, records] : others) {
+        theClass.restart();
+        qint64 same = 0;
+        for (qsizetype at = 0; at < records.size(); at += kActivityRecordLength)
+            same += theClass.lacks(records.constData() + at) ? 0 : 1;
+        const qint64 fewer = std::min<qint64>(classRecords, records.size() / kActivityRecordLength);
+        if (same > 0 && 2 * same >= fewer && same > found.ofTheClass)
+            found = {under, same, records.size() / kActivityRecordLength};
+    }
+    return found;
 }
 
 } // namespace
@@ -69,7 +114,7 @@ QString ClassFilesRun::recordsMend(const QByteArray &name, const struct stat &in
     if (pf::HasSecondName(info) || info.st_uid == 0)
         return QStringLiteral("%1 cannot read it (its owner is %2). %3")
             .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), capitalised);
-    const QString open = MendOpenToReadCommand(info, QFileInfo(folder_).absoluteFilePath(), name);
+    const QString open = MendOpenToReadCommand(info, pf::WholePath(folder_), name);
     return QStringLiteral("%1 cannot read it. First its owner, %2, who alone may make it "
                           "readable, runs on that file of its own:\n    %3\nThen %4")
         .arg(pf::AccountName(keeper), pf::AccountName(info.st_uid), open, mend);
@@ -211,6 +256,23 @@ std::optional<int> ClassFilesRun::readRecords()
         errno = EAGAIN;
         return false;
     });
+    // Nothing is read while a change of this account's to the file is unfinished: one sealed in
+    // its journal is finished first where the file is held to write (a class moving in), else the
+    // run is refused with the mend, which finishes it.
+    if (file->descriptor() >= 0) {
+        const UnfinishedChange change = SettleUnfinishedChange(
+            file->folderDescriptor(), file->nameInFolder(), folder_, file->descriptor(),
+            error == pf::FileError::LockConflict ? HeldAs::LockedElsewhere
+            : moving_                            ? HeldAs::Writers
+                                                 : HeldAs::Readers);
+        const QString said =
+            UnfinishedChangeSaid(change, recordsPath_, pf::AccountName(::geteuid()), again(),
+                                 pf::AccountName(folderInfo_.st_uid), mend);
+        if (change.kind == UnfinishedChange::Kind::Finished)
+            notes_.append(said);
+        else if (change.kind != UnfinishedChange::Kind::None)
+            return refuse(said);
+    }
     if (error == pf::FileError::LockConflict)
         return refuse(QStringLiteral("Nothing was changed: the class's records file %1 was held "
                                      "locked all the while this command waited (%2 seconds; a "
@@ -233,7 +295,7 @@ std::optional<int> ClassFilesRun::readRecords()
     // Only the folder owner's own file is the class's: anyone else's could be taken away.
     if (moving_ && file->checkMayRewrite() != pf::FileError::None)
         return refused(QStringLiteral("is not this account's (%1)").arg(file->reason()));
-    const qint64 size = file->size();
+    const qint64 size = file->size(); // measured again, after a change finished
     if (size < 0 || (moving_ && size % kActivityRecordLength != 0))
         return refused(size < 0 ? QStringLiteral("cannot be measured (%1)").arg(file->reason())
                                 : QStringLiteral("ends in part of a record"));
@@ -260,6 +322,24 @@ std::optional<int> ClassFilesRun::takeOnlyLacking()
         else
             ++alreadyHeld_;
     }
+    // The class carried in before under another number: adding it again would hold each of its
+    // records twice, under two classes.
+    if (const CarriedBefore before = ClassUnderAnotherNumber(recordsHeld_, moved, moving_->number);
+        before.number != 0)
+        return refuse(
+            QStringLiteral("Nothing was changed: the class's records file %1 already "
+                           "holds, under class %5, %2 of the class in %4 (which holds "
+                           "%3), each the same but for the class, and %6 under class %5 "
+                           "in all: the class was carried in before, as class %5. A "
+                           "class is carried in once; its students log in to class %5, "
+                           "and their records there are theirs.")
+                .arg(
+                    recordsPath_,
+                    CountOf(before.ofTheClass, QStringLiteral("record"), QStringLiteral("records")),
+                    CountOf(moved.size() / kActivityRecordLength, QStringLiteral("record"),
+                            QStringLiteral("records")),
+                    pf::ShellWord(moving_->from), QString::number(before.number),
+                    CountOf(before.under, QStringLiteral("record"), QStringLiteral("records"))));
     // Records under the number, none of them this class's: another class's, which would become
     // this one's students' records.
     if (under > 0 && alreadyHeld_ == 0)

@@ -6,6 +6,7 @@
 #include "platform/file_kind.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
+#include "platform/journal.h"
 #include "platform/message_words.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
@@ -32,12 +33,14 @@ namespace
 
 void PrintUsage(const QString &program)
 {
-    Print(stderr, QStringLiteral("Usage: %1 make-files [--offset N] LIST FOLDER\n"
+    Print(stderr, QStringLiteral("Usage: %1 make-files [--offset N] [--drop] [--rename "
+                                 "CLASS:STUDENT]... LIST FOLDER\n"
                                  "       %1 copy FOLDER CLASS COPY\n"
                                  "       %1 mend-records FOLDER [--take-in NAME]\n"
                                  "       %1 mend-list FOLDER [--take-in NAME]\n"
                                  "       %1 install [--check] FOLDER\n"
-                                 "       %1 move-class FROM CLASS PERCENT NAME TO\n"
+                                 "       %1 move-class [--name NUMBER NAME]... FROM CLASS PERCENT "
+                                 "NAME TO\n"
                                  "       %1 network-mode\n"
                                  "       %1 open-to-class FOLDER NAME")
                       .arg(program));
@@ -439,6 +442,129 @@ QString MendLockedAllTheWhile(const QString &file, const QString &held, const QS
     return how + QStringLiteral(" The %1 it held then are in the new %2, and anything written to "
                                 "the old %2 from now on is only in %3, aside with its lock.")
                      .arg(held, file, where);
+}
+
+UnfinishedChange SettleUnfinishedChange(int folder, const QByteArray &name,
+                                        const QString &folderPath, int fd, HeldAs held)
+{
+    using Kind = UnfinishedChange::Kind;
+    UnfinishedChange change;
+    struct stat file;
+    if (::fstat(fd, &file) == 0)
+        change.fileOwner = file.st_uid;
+    // The program holds the writers' lock from before it measures the file until its change is
+    // made: a program of this account's that held it all the while is making one now, whether
+    // or not its journal is there yet.
+    if (held == HeldAs::LockedElsewhere) {
+        if (const std::vector<pid_t> own = pf::OwnWritersOf(fd); !own.empty()) {
+            change.kind = Kind::Running;
+            change.holders = pf::ProcessesSaid(own);
+            return change;
+        }
+    }
+    const QByteArray journalName = pf::JournalNameOf(name);
+    change.journal = QDir(folderPath).filePath(pf::PathOfNative(journalName));
+    struct stat journal;
+    if (::fstatat(folder, journalName.constData(), &journal, AT_SYMLINK_NOFOLLOW) != 0 ||
+        (journal.st_uid != ::geteuid() && journal.st_uid != 0))
+        return change;
+    change.journalOwner = journal.st_uid;
+    switch (pf::InspectJournal(fd, folder, change.journal, &change.detail)) {
+    case pf::JournalFound::None:
+    case pf::JournalFound::Leftover:
+        // None for this file, or never sealed: the file is as it was. A program still writing one
+        // gives its change up at its seal once the file has left its name.
+        return change;
+    case pf::JournalFound::Unreadable:
+    case pf::JournalFound::Older:
+        change.kind = Kind::Unknown;
+        return change;
+    case pf::JournalFound::Sealed:
+        break;
+    }
+    if (held == HeldAs::LockedElsewhere) {
+        // The program that sealed it may be writing the file now: only the lock tells when it
+        // is done.
+        change.kind = Kind::Held;
+        change.holders = pf::DescribeLockHolder(fd, true);
+        if (const QString seen = pf::OpenFileLockHoldersSaid(fd); !seen.isEmpty())
+            change.holders += QStringLiteral("; this account sees such a lock held by ") + seen;
+        return change;
+    }
+    if (held != HeldAs::Writers) {
+        change.kind = Kind::NotHeldToWrite;
+        return change;
+    }
+    if (!pf::SettleJournal(fd, folder, change.journal, &change.detail)) {
+        change.kind = Kind::NotFinished;
+        if (change.detail.isEmpty())
+            change.detail = SystemReason(errno);
+        return change;
+    }
+    change.kind = Kind::Finished;
+    return change;
+}
+
+QString UnfinishedChangeSaid(const UnfinishedChange &change, const QString &shown,
+                             const QString &me, const QString &again, const QString &finisher,
+                             const QString &mend)
+{
+    using Kind = UnfinishedChange::Kind;
+    const QString journal = pf::ShellWord(change.journal);
+    const QString owner = pf::AccountName(change.journalOwner);
+    const QString waited = QString::number(pf::kToolLockWaitSeconds);
+    switch (change.kind) {
+    case Kind::None:
+        return QString();
+    case Kind::Finished:
+        return QStringLiteral("The change to %1 that its journal %2 held, cut short, was finished "
+                              "first, as the program's next open of the file would finish it.")
+            .arg(shown, journal);
+    case Kind::Running:
+        return QStringLiteral("%1, a file of the account %2, is being changed by a program of "
+                              "the account %3's own, which held it locked all the while this run "
+                              "waited (%4 seconds): %5. Read as it stands now, the file could "
+                              "hold that change (an Erase in Manage Student Records, say) half "
+                              "made, so nothing was read or changed. Once that program has "
+                              "finished (one stopped part way is ended, and its change is "
+                              "finished the next time the file is opened), the account %3 runs "
+                              "this command again:\n\n    %6")
+            .arg(shown, pf::AccountName(change.fileOwner), me, waited, change.holders, again);
+    case Kind::Held:
+        return QStringLiteral("A change of the account %1's to %2 is not finished: its journal %3 "
+                              "is sealed, and another program held the file locked all the while "
+                              "this run waited (%4 seconds): %5. Read as it stands now, the file "
+                              "could hold that change half made, so nothing was read or changed. "
+                              "Once that program has let go of the file, the account %6 runs this "
+                              "command again:\n\n    %7")
+            .arg(owner, shown, journal, waited, change.holders, me, again);
+    case Kind::NotHeldToWrite:
+        if (again == mend)
+            return QStringLiteral("A change of the account %1's to %2 was cut short: its journal "
+                                  "%3 holds the rest of it, sealed, and this run may not write "
+                                  "the file to finish it. Read as it stands, the file could hold "
+                                  "that change half made, so nothing was read or changed. Once "
+                                  "the account %4 may write it, it runs this command again, "
+                                  "which finishes the change first:\n\n    %5")
+                .arg(owner, shown, journal, me, again);
+        return QStringLiteral("A change of the account %1's to %2 was cut short: its journal %3 "
+                              "holds the rest of it, sealed. Read as it stands, the file could "
+                              "hold that change half made, so nothing was read or changed. The "
+                              "mend finishes it first, as the program's next open of the file "
+                              "would: the account %4 runs\n\n    %5\n\nand then the account %6 "
+                              "runs this command again:\n\n    %7")
+            .arg(owner, shown, journal, finisher, mend, me, again);
+    case Kind::NotFinished:
+        return QStringLiteral("A change to %1 was cut short, and its journal %2 could not be "
+                              "finished (%3). Nothing was read or changed; the account %4 runs "
+                              "this command again:\n\n    %5")
+            .arg(shown, journal, change.detail, me, again);
+    case Kind::Unknown:
+        return QStringLiteral("%1: %2. Nothing was read or changed. Then the account %3 runs this "
+                              "command again:\n\n    %4")
+            .arg(shown, change.detail, me, again);
+    }
+    return QString();
 }
 
 JournalAside MendPutJournalAside(int folder, const QByteArray &journalName)

@@ -159,6 +159,55 @@ bool MendWaitOutLock(int fd, bool exclusive, QString *holder);
 QString MendLockedAllTheWhile(const QString &file, const QString &held, const QString &holder,
                               const QString &where, bool waited = true);
 
+// A change of this account's own to a class's file that a tool is about to read: what the
+// program's erase (Erase, Delete, Clear) makes, kept in a journal beside the file, sealed once it
+// is decided, while the program holds the file's writers' lock. No tool reads the file as it
+// stands while one is unfinished, for it may hold the change half made: a sealed change is
+// finished first, as the program's next open of the file would finish it, where the tool holds the
+// file to write; otherwise the tool refuses, naming what holds it up.
+struct UnfinishedChange {
+    enum class Kind {
+        None,           // no change of this account's is unfinished: the file may be read
+        Finished,       // a change sealed in its journal was finished first: read it now
+        Running,        // a program of this account's held the writers' lock all the while the
+                        // tool waited (`holders`): it is making a change to the file now
+        Held,           // a sealed journal (`journal`) while another held the file locked all the
+                        // while (`holders`): the program that sealed it may be finishing it now
+        NotHeldToWrite, // a sealed journal, and the tool does not hold the file to write
+        NotFinished,    // a sealed journal the tool could not finish (`detail`)
+        Unknown,        // a journal that may hold a change this account cannot finish or know
+                        // finished: one it may not read, or the previous build's (`detail`)
+    };
+    Kind kind = Kind::None;
+    QString journal; // the journal, as messages name it
+    uid_t journalOwner = 0;
+    uid_t fileOwner = 0;
+    QString holders; // who held the lock, in words
+    QString detail;
+};
+// How a tool holds the class's file it is about to read.
+enum class HeldAs {
+    Writers,         // open to read and write, with the writers' lock
+    Readers,         // with the readers' lock, or open to read alone
+    LockedElsewhere, // another held its lock all the while the tool's one wait lasted
+};
+// Judges the class's file `name`, open as `fd` and held as `held`, in the open folder `folder`
+// shown as `folderPath`: a program of this account's that holds its writers' lock (a lock held
+// by anyone else is no change of this account's, and stops no mend), and a journal of this
+// account's or root's that counts for this very file (pf::InspectJournal; another account's, or
+// one for another file, is none). A sealed one is finished (pf::SettleJournal) where the file is
+// held to write, and the file must then be measured again. Never waits.
+UnfinishedChange SettleUnfinishedChange(int folder, const QByteArray &name,
+                                        const QString &folderPath, int fd, HeldAs held);
+// What a tool says of the change (SettleUnfinishedChange) before it reads `shown`: for Finished,
+// the sentence that says so; for None, nothing; for the rest, its refusal: what holds it up, and
+// the way on, the account `me` running `again`, this run's own command, once it is done. A sealed
+// change the tool does not hold the file to write is finished by the mend `mend`, which the
+// account `finisher` runs first (the file's owner, the one who may finish it).
+QString UnfinishedChangeSaid(const UnfinishedChange &change, const QString &shown,
+                             const QString &me, const QString &again, const QString &finisher,
+                             const QString &mend);
+
 // What became of the journal beside the mended file that is no unfinished change of this
 // account's to finish now (MendPutJournalAside): aside at `aside`, or not moved (`error`).
 struct JournalAside {
@@ -242,11 +291,14 @@ bool PathPrintableFor(uid_t runner, const QString &path);
 // home (the system's name for it, or a $HOME of its own; inside it by whole names: /home/t10 is
 // not in /home/t1), and only where no home of another account's that the system lists is at it,
 // inside it or above it (nor this account's own inside it), and no mount on the way to it shows
-// a folder of elsewhere (a bind of /etc or of the homes under /mnt). Anywhere else (a system
-// tree, a home not made yet) root decides where a folder goes, and a message says so in words.
+// a folder of elsewhere (a bind of /etc or of the homes under /mnt). A home is judged where it
+// really is, whether or not it is there yet (the links on the way to it followed) and wherever
+// a mount of its file system shows it. Anywhere else (a system tree, a home not made yet) root
+// decides where a folder goes, and a message says so in words.
 bool RootMayShapeFolderAt(const QString &path);
 // The same decision on the homes and mounts given: `me` the account that runs, `ownHome` its own
-// home (or empty).
+// home (or empty); each home by the paths the system's list and its links give it, which the
+// mounts that show it add to.
 struct AccountHome {
     uid_t uid;
     QString path;
@@ -378,16 +430,28 @@ struct JudgedFolder {
     uid_t linkOwner = uid_t(-1);
 };
 JudgedFolder JudgeFolder(const QString &given);
-// A file a tool reads (make-files' list), judged as JudgeFolder judges a folder: the file the walk
-// under the rule for shared folders found at `given` (into *walk, which the tool then reads
-// through, never opening the name again), by its real path (its folder's, and the name the walk
-// took there), with another account's link the way went through, as above; where that walk
-// refuses or finds nothing, the path as JudgeFolder would give it, and *walk says why.
-JudgedFolder JudgeFile(const QString &given, pf::TrustedPath *walk);
-// The words that name the link a folder (or the file, `what`) `given` was reached through and
-// where it led; empty where it was reached through no link of another account's.
-QString ThroughLinkWords(const JudgedFolder &judged, const QString &given,
-                         const char *what = "folder");
+// A file a tool reads (make-files' list), judged in the folder where its name really is, whatever
+// way `given` took to it: that folder as JudgeFolder judges it, and the name walked to from there
+// under the rule for shared folders; a link at the name is followed only as that rule follows it
+// there, and where it leads is judged again so, where that is. The last walk, to a name that is
+// no link, goes into *walk, which the tool then reads through, never opening the name again; the
+// file it found is named by its real path, with each link of another account's on the way and
+// where it led. Where a walk refuses or finds nothing, the path judged so far, and *walk says why.
+struct LinkOnTheWay {
+    QString link;
+    uid_t owner = uid_t(-1);
+    QString ledTo;
+};
+struct JudgedFile {
+    QString path;
+    std::vector<LinkOnTheWay> links;
+};
+JudgedFile JudgeFile(const QString &given, pf::TrustedPath *walk);
+// The words that name the link a folder `given` was reached through and where it led; empty
+// where it was reached through no link of another account's.
+QString ThroughLinkWords(const JudgedFolder &judged, const QString &given);
+// The same for a file: each link of another account's on its way, in order, and where it led.
+QString ThroughLinksWords(const JudgedFile &judged, const QString &given);
 // JudgeFolder's path, the words above printed first (standard error) where there are any. Every
 // tool takes its folders so.
 QString FolderAsJudged(const QString &given);

@@ -169,8 +169,11 @@ struct ClassFile {
     struct stat info = {};
 };
 
+// Reads the file `name` of the class folder into `file`: for the records, only once no change of
+// the folder owner's to them is unfinished (SettleUnfinishedChange), which the copy, writing
+// nothing in the class folder, never finishes itself; this copy runs `again` once it is done.
 std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray &name,
-                                     ClassFile *file, QStringList *notes)
+                                     const QString &again, ClassFile *file, QStringList *notes)
 {
     QString ignored;
     QString refusal;
@@ -243,6 +246,21 @@ std::optional<Refusal> ReadClassFile(const ClassFolder &folder, const QByteArray
         file->info.st_ctim.tv_nsec != looked.st_ctim.tv_nsec)
         return Refusal{
             QStringLiteral("%1 was replaced while it was looked at: run the copy again").arg(word)};
+    // A save holds the records' lock for a moment; a change of the folder owner's may be half
+    // made while its lock, or its journal, says so.
+    if (OwnFileNamed(name) == OwnFile::Records) {
+        const bool locked = pf::WaitForRecordFileLock(fd.get(), false);
+        const UnfinishedChange change = SettleUnfinishedChange(
+            folder.fd.get(), spelling, folder.path, fd.get(),
+            locked || !pf::IsLockHeldElsewhere(errno) ? HeldAs::Readers : HeldAs::LockedElsewhere);
+        if (change.kind != UnfinishedChange::Kind::None)
+            return Refusal{UnfinishedChangeSaid(change, word, pf::AccountName(::geteuid()), again,
+                                                pf::AccountName(folder.info.st_uid),
+                                                CommandFor(folder.info.st_uid, folder.path,
+                                                           "mend-records", {folder.path})),
+                           {},
+                           true};
+    }
     // Read through what was opened, within the bound however it grows meanwhile.
     if (!pf::ReadUpTo(fd.get(), pf::kMaxRecordFileBytes + 1, &file->bytes))
         return Refusal{QStringLiteral("Could not read %1 (%2)").arg(word, SystemReason(errno))};
@@ -306,7 +324,7 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
         return Refusal{QStringLiteral("The class folder's name is %1 characters long, longer than "
                                       "any path the system opens")
                            .arg(given.size())};
-    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const QString path = pf::WholePath(given);
     const QString word = pf::ShellWord(path);
     const pf::TrustedPath seen =
         pf::WalkTrustedPath(path, pf::kNoOtherOwner, pf::MissingFolders::Leave, true,
@@ -441,7 +459,7 @@ std::optional<Refusal> OpenCopyFolder(const QString &given, const QString &class
         return Refusal{QStringLiteral("The copy folder's name is %1 characters long, longer than "
                                       "any path the system opens")
                            .arg(given.size())};
-    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const QString path = pf::WholePath(given);
     const QString word = pf::ShellWord(path);
     const qsizetype slash = path.lastIndexOf(u'/');
     const QString parentPath = slash <= 0 ? QStringLiteral("/") : path.left(slash);
@@ -895,7 +913,7 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     // anything in it is read; root's copy of another account's class is refused below first, for
     // who runs.
     {
-        const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(arguments[0]));
+        const QString path = pf::WholePath(arguments[0]);
         const pf::TrustedPath walk = pf::WalkTrustedPath(
             path + u'/' + QLatin1String(kRecordsDat), pf::kNoOtherOwner, pf::MissingFolders::Leave,
             false, pf::WalkRule::LinksInSharedFolders);
@@ -931,13 +949,16 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     if (const QString held = pf::HoldFolderForRun(arguments[0], run); !held.isEmpty())
         return Refusal{held, {}, true};
 
+    // This run again, once what holds it up is mended.
+    const QString again = ToolCommand("copy", {classPath, QString::number(classNumber), copy.path});
+
     // Every file is looked at and read before anything is written.
     QStringList notes;
     ClassFile classes, students, records;
     for (const auto &[name, file] :
          {std::pair{kClassesDat, &classes}, std::pair{kNetworkStudentsDat, &students},
           std::pair{kRecordsDat, &records}})
-        if (auto refused = ReadClassFile(folder, name, file, &notes))
+        if (auto refused = ReadClassFile(folder, name, again, file, &notes))
             return refused;
     if (classes.path.isEmpty())
         return Refusal{QStringLiteral("%1 holds no class list (classes.dat): is it the shared "

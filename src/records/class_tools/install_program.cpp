@@ -26,7 +26,9 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <deque>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -101,11 +103,13 @@ QString OwnHome()
     if (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
         found->pw_dir && found->pw_dir[0] == '/') {
         const QString home = QDir::cleanPath(pf::PathOfNative(found->pw_dir));
-        const QString real = QFileInfo(home).canonicalFilePath();
+        const QString real = pf::ResolvedPath(home);
         if (home != QLatin1String("/"))
             return real.isEmpty() ? home : real;
     }
-    const QString named = QDir(qEnvironmentVariable("HOME")).canonicalPath();
+    const QString named = pf::EnvironmentPath("HOME").isEmpty()
+                              ? QString()
+                              : pf::ResolvedPath(pf::EnvironmentPath("HOME"));
     struct stat info;
     if (!named.isEmpty() && named != QLatin1String("/") &&
         ::lstat(pf::NativePath(named).constData(), &info) == 0 && S_ISDIR(info.st_mode) &&
@@ -136,6 +140,48 @@ bool UnderATop(const QString &path)
     return false;
 }
 
+// The part of `path` below the folder `top` it is at or in ("" at it), by whole names.
+QString Below(const QString &path, const QString &top)
+{
+    if (path == top)
+        return QString();
+    return path.mid(top == QLatin1String("/") ? 1 : top.size() + 1);
+}
+
+// `folder` and the part `below` it, as one path.
+QString JoinedBelow(const QString &folder, const QString &below)
+{
+    if (below.isEmpty())
+        return folder;
+    return folder == QLatin1String("/") ? u'/' + below : folder + u'/' + below;
+}
+
+// The other paths at which the mounts show the folder at `path`: every other mount of its file
+// system that shows it (a bind of a folder above it, a second view of the whole file system)
+// gives it another path. (A mount that shows a folder inside it elsewhere is one that shows a
+// folder of elsewhere, which no folder is made through.)
+QStringList ViewsOf(const QString &path, const std::vector<MountSeen> &mounts)
+{
+    // The mount it is in: the deepest mount point at or above it, the last mounted of several
+    // at one point.
+    const MountSeen *in = nullptr;
+    for (const MountSeen &mount : mounts)
+        if (AtOrInside(path, mount.mountPoint) &&
+            (!in || mount.mountPoint.size() >= in->mountPoint.size()))
+            in = &mount;
+    if (!in)
+        return {};
+    const QString onItsDisk = JoinedBelow(in->root, Below(path, in->mountPoint));
+    QStringList views;
+    for (const MountSeen &other : mounts) {
+        if (&other == in || other.device != in->device)
+            continue;
+        if (AtOrInside(onItsDisk, other.root))
+            views << JoinedBelow(other.mountPoint, Below(onItsDisk, other.root));
+    }
+    return views;
+}
+
 // A field of /proc/self/mountinfo as the kernel wrote it: a space, a tab, a line break and a
 // backslash as \ and three octal digits.
 QString MountField(const QByteArray &field)
@@ -156,8 +202,53 @@ QString MountField(const QByteArray &field)
     return pf::PathOfNative(bytes);
 }
 
-// The homes the system lists (every account's, root's too), by their names and, where they are
-// there, their real paths.
+// Where the absolute `path` is, whether or not all of it is there yet: every link on the way
+// followed, whoever made it and whether or not what it names is there, and the parts not there
+// added as they are. A home listed as /srv/HL/v, /srv/HL a link to /srv/H, is made at /srv/H/v,
+// and a folder made there is that home.
+QString WhereItWouldBe(const QString &path)
+{
+    std::deque<QByteArray> parts;
+    const auto queue = [&](const QByteArray &text) {
+        const QList<QByteArray> split = text.split('/');
+        for (auto part = split.crbegin(); part != split.crend(); ++part)
+            if (!part->isEmpty() && *part != ".")
+                parts.push_front(*part);
+    };
+    queue(pf::NativePath(path));
+    QByteArray way = "/";
+    bool there = true;
+    int links = 0;
+    while (!parts.empty()) {
+        const QByteArray part = parts.front();
+        parts.pop_front();
+        if (part == "..") {
+            // The way so far is a real path while it is there: its folder above is the one "..".
+            way = way.left(std::max<qsizetype>(1, way.lastIndexOf('/')));
+            continue;
+        }
+        const QByteArray next = way.endsWith('/') ? way + part : way + '/' + part;
+        struct stat info;
+        if (there && ::lstat(next.constData(), &info) == 0 && S_ISLNK(info.st_mode) &&
+            ++links <= 40) {
+            std::vector<char> target(PATH_MAX);
+            const ssize_t length = ::readlink(next.constData(), target.data(), target.size());
+            if (length > 0 && size_t(length) < target.size()) {
+                const QByteArray said(target.data(), length);
+                if (said.startsWith('/'))
+                    way = "/";
+                queue(said);
+                continue;
+            }
+        }
+        there = there && ::lstat(next.constData(), &info) == 0;
+        way = next;
+    }
+    return pf::PathOfNative(way);
+}
+
+// The homes the system lists (every account's, root's too), by their names and by where they
+// are, whether they are there yet or not.
 std::vector<AccountHome> ListedHomes()
 {
     std::vector<AccountHome> homes;
@@ -167,8 +258,7 @@ std::vector<AccountHome> ListedHomes()
             continue;
         const QString home = QDir::cleanPath(pf::PathOfNative(entry->pw_dir));
         homes.push_back({entry->pw_uid, home});
-        if (const QString real = QFileInfo(home).canonicalFilePath();
-            !real.isEmpty() && real != home)
+        if (const QString real = WhereItWouldBe(home); real != home)
             homes.push_back({entry->pw_uid, real});
     }
     ::endpwent();
@@ -212,15 +302,18 @@ bool RootMayShapeFolder(const QString &path, uid_t me, const QString &ownHome,
         return false;
     // A home made there, or a folder above one, would be the account's to change: its .profile
     // runs when its own account logs in. (A home at "/" is no place, as the system lists it for
-    // an account that has none.)
+    // an account that has none.) A home is there wherever a mount shows it.
     for (const AccountHome &home : homes) {
         if (home.path == QLatin1String("/") || home.path.isEmpty())
             continue;
-        const bool own = home.uid == me || home.path == ownHome;
-        if (AtOrInside(home.path, path) && !(own && home.path == path))
-            return false;
-        if (AtOrInside(path, home.path) && !own)
-            return false;
+        const QStringList seenAt = QStringList(home.path) + ViewsOf(home.path, mounts);
+        for (const QString &seen : seenAt) {
+            const bool own = home.uid == me || seen == ownHome;
+            if (AtOrInside(seen, path) && !(own && seen == path))
+                return false;
+            if (AtOrInside(path, seen) && !own)
+                return false;
+        }
     }
     // A mount on the way, under the four folders, that shows a folder of elsewhere (a bind of /etc,
     // of the homes) leads there whatever its path says: its root is not its file system's own, or
@@ -290,7 +383,7 @@ bool OthersMayWrite(const struct stat &info)
 // (root installs where it chooses: empty).
 QString OwnFolderAdvice()
 {
-    const QString home = QDir::homePath();
+    const QString home = pf::HomeFolder();
     if (::geteuid() == 0 || home.isEmpty() || home == QLatin1String("/"))
         return QString();
     return QStringLiteral("A program of this account's own goes into a folder of its own, "
@@ -443,7 +536,7 @@ void SayRefused(const QString &folder, const pf::TrustedPath &place)
     if (info.st_uid == ::geteuid() && ::geteuid() != 0) {
         Say(QStringLiteral("%1 is this account's: %2:").arg(part, what));
         Say(QStringLiteral("    ") + mend);
-    } else if (const QString real = QFileInfo(part).canonicalFilePath();
+    } else if (const QString real = pf::ResolvedPath(part);
                ::geteuid() != 0 && !RootMayShapeFolderAt(real.isEmpty() ? part : real)) {
         // A folder of the system's (a mail spool the mail group writes, say) keeps its mode for
         // what it serves: root decides, and this account installs elsewhere.

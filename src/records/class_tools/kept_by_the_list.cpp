@@ -6,7 +6,7 @@
 #include "records/class_tools/class_files_run.h"
 
 #include "platform/cp1252.h"
-#include "records/activity_record.h"
+#include "records/class_tools/numbers_with_records.h"
 #include "records/record_files.h"
 
 #include <QMap>
@@ -29,6 +29,7 @@ struct LeftOut {
     bool password = false;
     bool studentsListed = false; // a class the student list holds students of
     qint64 records = 0;
+    QByteArray held; // a student no list names: its records, to say what they are
 };
 
 // The text of a fixed field of a list, without the blanks that fill it.
@@ -51,6 +52,13 @@ int Key(int classNumber, int student)
     return classNumber * 100 + student;
 }
 
+// What the records of a student no list names are (RecordsDescribed), so that the teacher can
+// tell whose they are.
+QString RecordsSaid(const LeftOut &left)
+{
+    return RecordsDescribed(left.held, left.classNumber);
+}
+
 // The plain-list line that keeps what was left out, as the teacher pastes it into the list; a
 // value no list holds (a name, a passing percent) is given as what goes there, in angle brackets,
 // which the list refuses until it is filled in.
@@ -60,6 +68,12 @@ QString LineThatKeeps(const LeftOut &left)
                                                   left.student ? "student" : "class")
                                           .isEmpty();
     const QString name = named ? left.name : QStringLiteral("<its name>");
+    // A student no list names is the one whose records these are, whom only the teacher can tell
+    // from them: no line gives it any name as if any would do.
+    if (left.student != 0 && !left.listed && left.records > 0)
+        return QStringLiteral("  # student %1 of class %2: the line of the student whose records "
+                              "these are, given with --rename %2:%1")
+            .arg(QString::number(left.student), QString::number(left.classNumber));
     if (left.student == 0)
         return QStringLiteral("  class %1 %2 %3")
             .arg(QString::number(left.classNumber),
@@ -86,10 +100,82 @@ QString LeftOutSaid(const LeftOut &left, const QString &shownLists)
     const QString records = left.records == 0 ? QStringLiteral("no records")
                                               : CountOf(left.records, QStringLiteral("record"),
                                                         QStringLiteral("records"));
+    if (left.student != 0 && !left.listed && left.records > 0)
+        return QStringLiteral("  - %1, %2, with %3").arg(which, name, RecordsSaid(left));
     return QStringLiteral("  - %1, %2, with %3").arg(which, name, records);
 }
 
 } // namespace
+
+std::optional<int> ClassFilesRun::refuseWhatTheListRenames(const Old &students,
+                                                           const ParsedList &parsed)
+{
+    // The names the plain list gives, and the ones the list there gives (only a list nobody else
+    // could have changed is believed), by student.
+    QMap<int, QString> given;
+    for (qsizetype at = 0; at < parsed.students.size(); at += kNetworkStudentRecordLength)
+        given.insert(Key(Number(parsed.students, at + 23), Number(parsed.students, at + 21)),
+                     FieldText(parsed.students, at, 21));
+    QMap<int, QString> named;
+    if (students.exists && students.trusted)
+        for (qsizetype at = 0; at < students.bytes.size(); at += kNetworkStudentRecordLength)
+            named.insert(Key(Number(students.bytes, at + 23), Number(students.bytes, at + 21)),
+                         FieldText(students.bytes, at, 21));
+    // The records of each student the plain list names, by the one rule of a number's records.
+    QMap<int, QByteArray> records;
+    for (qsizetype at = 0; at < recordsHeld_.size(); at += kActivityRecordLength) {
+        const RecordsOwner owner = NetworkRecordsOwner(recordsHeld_.constData() + at);
+        const int key = Key(owner.classNumber, owner.student);
+        if (owner.student != 0 && given.contains(key))
+            records[key].append(recordsHeld_.constData() + at, kActivityRecordLength);
+    }
+    QStringList said;
+    QStringList options;
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        const int key = it.key();
+        const QString now = given.value(key);
+        const bool listed = named.contains(key);
+        if ((listed && named.value(key) == now) || renames_.contains(key))
+            continue;
+        const QString which = QStringLiteral("student %1 of class %2")
+                                  .arg(QString::number(key % 100), QString::number(key / 100));
+        const qint64 count = it.value().size() / kActivityRecordLength;
+        said.append(
+            listed ? QStringLiteral("  - %1: %2 in %3, %4 in the plain list; it holds %5")
+                         .arg(which, pf::ShownName(named.value(key)),
+                              shownPath(kNetworkStudentsDat), pf::ShownName(now),
+                              CountOf(count, QStringLiteral("record"), QStringLiteral("records")))
+                   : QStringLiteral("  - %1: no list names it (%2), %3 in the plain list; it holds "
+                                    "%4")
+                         .arg(which, shownPath(kNetworkStudentsDat), pf::ShownName(now),
+                              RecordsDescribed(it.value(), key / 100)));
+        options << QStringLiteral("--rename")
+                << QStringLiteral("%1:%2").arg(QString::number(key / 100),
+                                               QString::number(key % 100));
+    }
+    if (said.isEmpty())
+        return std::nullopt;
+    QStringList all = options;
+    for (const int key : std::as_const(renames_))
+        all << QStringLiteral("--rename")
+            << QStringLiteral("%1:%2").arg(QString::number(key / 100), QString::number(key % 100));
+    if (drop_)
+        all.prepend(QStringLiteral("--drop"));
+    return notReplaced(
+        QStringLiteral("the plain list %1 gives student numbers that hold records in %2 another "
+                       "name than the lists give them, and at login, in the copy and in print "
+                       "those records would be the new name's")
+            .arg(pf::ShellWord(list_), recordsPath_),
+        QStringLiteral("Given another name:\n%1\n\nA record's student is its number: the "
+                       "number keeps its records whatever name the list gives it. Where the plain "
+                       "list is wrong (two names swapped, a line on the wrong number, a lost list "
+                       "written again from memory), mend its lines so that each number keeps the "
+                       "name the lists give it. Only where the new name is the student whose "
+                       "records these are (a name spelled anew, a student no list named), say so "
+                       "for each such number with --rename and its class and number, before the "
+                       "list:\n\n    %2")
+            .arg(said.join(u'\n'), againWith(all)));
+}
 
 std::optional<int> ClassFilesRun::refuseWhatTheListDrops(const Old &classes, const Old &students,
                                                          const ParsedList &parsed)
@@ -126,17 +212,19 @@ std::optional<int> ClassFilesRun::refuseWhatTheListDrops(const Old &classes, con
             itsClass.classNumber = classNumber;
             itsClass.studentsListed = true;
         }
-    // Only what the program's writers could have written is a record of a class and student.
+    // A record is the student's the login shows it to (NetworkRecordsOwner).
     for (qsizetype at = 0; at < recordsHeld_.size(); at += kActivityRecordLength) {
-        const char *record = recordsHeld_.constData() + at;
-        if (!IsActivityRecord(record))
+        const RecordsOwner owner = NetworkRecordsOwner(recordsHeld_.constData() + at);
+        if (owner.student == 0)
             continue;
-        const int classNumber = FieldNumber(record + 2, 2);
-        const int student = FieldNumber(record + 4, 2);
+        const int classNumber = owner.classNumber;
+        const int student = owner.student;
         LeftOut &one = held[Key(classNumber, student)];
         one.classNumber = classNumber;
         one.student = student;
         ++one.records;
+        if (!one.listed)
+            one.held.append(recordsHeld_.constData() + at, kActivityRecordLength);
         LeftOut &itsClass = held[Key(classNumber, 0)];
         itsClass.classNumber = classNumber;
         ++itsClass.records;
@@ -190,7 +278,10 @@ std::optional<int> ClassFilesRun::refuseWhatTheListDrops(const Old &classes, con
             .arg(pf::ShellWord(list_), recordsPath_, unread),
         QStringLiteral(
             "Left out:\n%1\n\nThese lines of the plain list keep them (a value in "
-            "angle brackets is the teacher's to give, as no list holds it so):\n\n%2\n\nA class or "
+            "angle brackets is the teacher's to give, as no list holds it so; a student no list "
+            "names is given the name of the student whose records they are, which only the "
+            "teacher can tell from them, with --rename and its class and number before the "
+            "list):\n\n%2\n\nA class or "
             "student leaves the lists on purpose only once %3 holds none of its "
             "records, erased first as the program erases them (in a one-computer "
             "class, before it is moved here: Delete in Manage Student Names for a "

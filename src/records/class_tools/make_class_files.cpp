@@ -1,7 +1,8 @@
-// pemberic-class make-files [--offset N] LIST FOLDER: writes the network class list (classes.dat)
-// and student list (students.dat) from a plain list (class_list.h), in the fixed-length layout the
-// network login reads (docs/record-files.md, "The network lists"), and an empty RECORDS.DAT of the
-// teacher's where the folder has none.
+// pemberic-class make-files [--offset N] [--drop] [--rename CLASS:STUDENT]... LIST FOLDER: writes
+// the network class list (classes.dat) and student list (students.dat) from a plain list
+// (class_list.h), in the fixed-length layout the network login reads (docs/record-files.md, "The
+// network lists"), and an empty RECORDS.DAT of the teacher's where the folder has none. A number
+// that holds records keeps the name the lists give it unless --rename says otherwise for it.
 //
 // The class folder is walked as the program walks it (links in a folder others share are
 // followed only when root, this account or the folder's owner made them), and everything after
@@ -78,19 +79,22 @@ QByteArray OneComputerClassIn(int folder, const struct stat &folderInfo)
 // The command as the account `runner` runs it, from any folder (CommandFor). This account's own
 // run again keeps its offset; another account's never: the offset is the class's, which its
 // accounts' settings hold (WritesTheLists says so in words), not the refused run's.
-QString MakeFilesCommand(uid_t runner, int offset, const QString &list, const QString &folder)
+QString MakeFilesCommand(uid_t runner, int offset, const QString &list, const QString &folder,
+                         const QStringList &options = {})
 {
     CommandWords words;
     if (offset != 7 && runner == ::geteuid()) {
         words.push_back(CommandWord::Plain(QStringLiteral("--offset")));
         words.push_back(CommandWord::Plain(QString::number(offset)));
     }
-    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+    if (runner == ::geteuid())
+        for (const QString &option : options)
+            words.push_back(CommandWord::Plain(option));
+    const QString whole = pf::WholePath(folder);
     // Another account's own run finds its list itself, where the docs keep it: a list this run
     // named (this account's, or an old one of that account's) is this run's choice, never its.
-    words.push_back(runner != ::geteuid()
-                        ? CommandWord::InRunnersHome("class-list.txt")
-                        : CommandWord(QDir::cleanPath(QDir::current().absoluteFilePath(list))));
+    words.push_back(runner != ::geteuid() ? CommandWord::InRunnersHome("class-list.txt")
+                                          : CommandWord(pf::WholePath(list)));
     words.push_back(whole);
     return CommandFor(runner, whole, "make-files", words);
 }
@@ -377,10 +381,11 @@ bool ClassFilesRun::readList(QByteArray *bytes, QString *problem)
     }
     struct stat info;
     bool read = ::fstat(fd, &info) == 0;
-    // What the list says is written into the class's files: only its owner's word counts, and
-    // that must be an account trusted here.
+    // What the list says is written into the class's files, the class folder owner's: only the
+    // word of root, this account or that owner counts, wherever the list is and whatever way
+    // led to it.
     const pf::Others others =
-        read ? pf::OthersWhoMayChange(info, walk.folderInfo.st_uid, fd) : pf::Others();
+        read ? pf::OthersWhoMayChange(info, folderInfo_.st_uid, fd) : pf::Others();
     if (read && !others.nobody()) {
         ::close(fd);
         *problem = QStringLiteral("The list %1 is not used: %2, and what it says would be written "
@@ -451,6 +456,18 @@ QString ClassFilesRun::wrongRun() const
                         command);
 }
 
+QString ClassFilesRun::again() const
+{
+    return moving_ ? MoveClassCommand(*moving_, ::geteuid(), realFolder_)
+                   : MakeFilesCommand(::geteuid(), offset_, list_, realFolder_);
+}
+
+QString ClassFilesRun::againWith(const QStringList &options) const
+{
+    return MakeFilesCommand(::geteuid(), offset_, list_,
+                            realFolder_.isEmpty() ? folder_ : realFolder_, options);
+}
+
 int MakeClassFiles(const QStringList &arguments)
 {
     // A write past the file-size limit fails with EFBIG and is told, rather than ending the tool.
@@ -459,10 +476,21 @@ int MakeClassFiles(const QStringList &arguments)
     int offset = 7;
     bool sound = true;
     bool drop = false;
+    QSet<int> renames;
     while (sound && !rest.isEmpty() && rest.front().startsWith(u"--")) {
         if (rest.front() == u"--drop" && !drop) {
             drop = true;
             rest = rest.mid(1);
+            continue;
+        }
+        if (rest.front() == u"--rename") {
+            // CLASS:STUDENT, the class 1 to 98 and the student 1 to 99.
+            const QStringList parts = rest.size() >= 2 ? rest[1].split(u':') : QStringList();
+            const int classNumber = parts.size() == 2 ? NumberIn(parts[0], 98) : 0;
+            const int student = parts.size() == 2 ? NumberIn(parts[1], 99) : 0;
+            sound = classNumber != 0 && student != 0;
+            renames.insert(classNumber * 100 + student);
+            rest = rest.mid(2);
             continue;
         }
         static const QRegularExpression digits(QStringLiteral("^[0-9]{1,3}$"));
@@ -474,17 +502,17 @@ int MakeClassFiles(const QStringList &arguments)
     }
     if (!sound || rest.size() != 2 || rest[0].isEmpty() || rest[1].isEmpty()) {
         Print(stderr, QStringLiteral("Usage: pemberic-class make-files [--offset N (1-127)] "
-                                     "[--drop] LIST FOLDER (bash scripts/make-class-files.sh "
-                                     "takes the same)"));
+                                     "[--drop] [--rename CLASS:STUDENT]... LIST FOLDER (bash "
+                                     "scripts/make-class-files.sh takes the same)"));
         return 2;
     }
     // The list is read as the one walk to it found it, and named in any command given by its own
     // path: never through another account's link on the way or at its name, which its owner may
     // point at a list of its own before the command is pasted.
     pf::TrustedPath listWalk;
-    const JudgedFolder judgedList = JudgeFile(rest[0], &listWalk);
+    const JudgedFile judgedList = JudgeFile(rest[0], &listWalk);
     // A paragraph of its own: the account it names runs nothing the message gives after it.
-    if (const QString said = ThroughLinkWords(judgedList, rest[0], "file"); !said.isEmpty())
+    if (const QString said = ThroughLinksWords(judgedList, rest[0]); !said.isEmpty())
         Print(stderr, said + u'\n');
     const QString list = judgedList.path;
     const QString folder = FolderAsJudged(rest[1]);
@@ -496,7 +524,7 @@ int MakeClassFiles(const QStringList &arguments)
             [](uid_t) { return WritesTheLists(); });
         !refused.isEmpty())
         return Refuse(refused);
-    return ClassFilesRun(offset, list, std::move(listWalk), folder, drop).run();
+    return ClassFilesRun(offset, list, std::move(listWalk), folder, drop, renames).run();
 }
 
 } // namespace class_tools

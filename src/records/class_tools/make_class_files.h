@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <sys/types.h>
+#include <utility>
+#include <vector>
 
 namespace class_tools
 {
@@ -21,6 +23,9 @@ struct MovingClass {
     QByteArray records; // its records of RECORDS.DAT, under its network class number
     QString from;       // the one-computer program folder FROM, whole
     int percent = 0;    // the passing percent
+    // The names the teacher gave (--name) student numbers that hold records in FROM and no name in
+    // its list, each number with the name, in the order given.
+    std::vector<std::pair<int, QString>> named;
 };
 
 // The whole move-class command that carries `moving` into the class folder `to`, as this account

@@ -54,7 +54,6 @@
 #include "platform/file_kind.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
-#include "platform/journal.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
 #include "records/activity_record.h"
@@ -62,6 +61,7 @@
 #include "records/class_tools/erased_records.h"
 #include "records/class_tools/held_records.h"
 #include "records/class_tools/mend_skeleton.h"
+#include "records/class_tools/numbers_with_records.h"
 #include "records/class_tools/test_hooks.h"
 #include "records/record_files.h"
 
@@ -69,6 +69,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -232,11 +233,12 @@ bool ScanPieces(int from, qint64 size, const Each &each, qint64 start = 0,
 
 // What one copy took from a file.
 struct Copied {
-    qint64 records = 0;    // records copied
-    qint64 already = 0;    // records the new file held already, not copied again
-    qint64 notRecords = 0; // 25-byte pieces that are no record, left out
-    qint64 oldest = 0;     // records left out, the oldest, for want of room
-    qint64 erased = 0;     // records the new file lacked that the teacher erased, left out
+    qint64 records = 0;       // records copied
+    qint64 already = 0;       // records the new file held already, not copied again
+    qint64 notRecords = 0;    // 25-byte pieces that are no record, left out
+    qint64 oldest = 0;        // records left out, the oldest, for want of room
+    qint64 erased = 0;        // records the new file lacked that the teacher erased, left out
+    QByteArray erasedRecords; // those records, where the caller asked for them
 };
 
 // Appends to the new file `to` the whole records of the open file `from` (of `size` bytes) that
@@ -245,7 +247,7 @@ struct Copied {
 // teacher erased (each as often as it was erased). False, errno set, when reading (*readFailed)
 // or writing fails; `to` may then hold some of them (Replacement::cutBack).
 bool AppendLacking(int from, qint64 size, pf::Replacement &to, qint64 most, Copied *copied,
-                   bool *readFailed, HeldRecords *erased = nullptr)
+                   bool *readFailed, HeldRecords *erased = nullptr, bool keepErased = false)
 {
     *readFailed = false;
     QByteArray held(to.size(), Qt::Uninitialized);
@@ -278,6 +280,17 @@ bool AppendLacking(int from, qint64 size, pf::Replacement &to, qint64 most, Copi
         }))
         return false;
     const qint64 erasedFound = wasErased;
+    // Which they were, for the message (the second scan below matches the same ones again).
+    if (keepErased && erasedFound > 0) {
+        records.restart();
+        erased->restart();
+        if (!ScanPieces(from, size, [&](const char *piece) {
+                if (IsActivityRecord(piece) && records.lacks(piece) && !erased->lacks(piece))
+                    copied->erasedRecords.append(piece, kActivityRecordLength);
+                return true;
+            }))
+            return false;
+    }
     const qint64 room = std::max<qint64>(0, most - to.size()) / kActivityRecordLength;
     const qint64 skip = std::max<qint64>(0, lacking - room);
     records.restart();
@@ -355,7 +368,14 @@ class Mend : public MendSkeleton
     Step beforeHold() override { return Step::Done; }
     bool holdToWrite() const override { return true; }
     Step anotherCame() override;
-    Step afterHold() override { return settleJournal(); }
+    Step afterHold() override
+    {
+        const Step settled = settleJournal();
+        // What the teacher erased, read while the old file is held: every erase holds its
+        // writers' lock while it keeps what it erases.
+        erased_ = ReadErasedRecords(walked().folder, walked().folderInfo, folderPath());
+        return settled;
+    }
     bool needsNoMending() override { return healthy(); }
     int sayNeedsNoMending() override { return reportHealthy(); }
     NewMade::Kind fill() override;
@@ -379,6 +399,12 @@ class Mend : public MendSkeleton
     QString newcomerSaid(const struct stat &info, const QString &where) const;
     QString closedSaid(const QByteArray &aside, const QString &problem) const;
     QString sweepSaid(int records, bool mayMove, bool *moved = nullptr, bool *judgedAll = nullptr);
+    // Whether the old file holds a record the teacher erased (ERASED.DAT), which the mend leaves
+    // out of the new file.
+    bool holdsErased() const;
+    // What the message says of the records the teacher erased that the old file held again (a
+    // copy put back from before the erase): how many, and whose.
+    QString erasedTakenOutSaid() const;
     // The spellings of RECORDS.DAT the folder held, the class's first, where it held several, and
     // what the mend said of those it put aside.
     std::vector<Spelling> spellings_;
@@ -391,6 +417,8 @@ class Mend : public MendSkeleton
 
     // The old file's journal, where this account's interrupted change in it was finished.
     QString finished_;
+    // A change of this account's to the old file is unfinished: the mend refused before reading.
+    bool unfinished_ = false;
 
     // What the new file holds.
     Copied fromOld_;
@@ -414,6 +442,7 @@ class Mend : public MendSkeleton
 // out, takes the name from whatever is there.
 void Mend::startTry()
 {
+    unfinished_ = false;
     unreadAside_.clear();
     oldAsideWhere_.clear();
     spellingAsides_.clear();
@@ -477,41 +506,35 @@ Step Mend::anotherCame()
     return goOnUnread();
 }
 
-// Step 3: the journal beside it. One of this account's for this very file holds a change of its
-// own that was interrupted: a sealed one is finished here first, under the writers' lock, as the
-// program's next open would finish it. Anything else there (another account's, one for another
-// file, one never sealed, or one that cannot be finished while another holds the file) is no
-// unfinished change of this account's to finish now, and goes aside with the file.
+// Step 3: no change of this account's own to the old file is unfinished (SettleUnfinishedChange):
+// one sealed in its journal is finished here first, under the writers' lock, as the program's next
+// open would finish it; one a program of this account's is making now, or whose journal is sealed
+// while another holds the lock, stops the mend before anything is read. Anything else at the
+// journal's name (another account's, one for another file, one never sealed) is no unfinished
+// change of this account's, and goes aside with the file.
 Step Mend::settleJournal()
 {
     finished_.clear();
-    if (!lookForJournal() || journalInfo().st_uid != ::geteuid() || !old().isOpen())
+    lookForJournal();
+    if (!old().isOpen())
         return Step::Done;
-    const QString journalShown = pathOf(journalName());
-    QString detail;
-    const pf::JournalFound journal =
-        pf::InspectJournal(old().get(), walked().folder, journalShown, &detail);
-    if (journal == pf::JournalFound::Unreadable || journal == pf::JournalFound::Older)
-        return refuse(QStringLiteral("%1: %2. Nothing was changed. Then the account %3 runs the "
-                                     "mend again:\n\n    %4")
-                          .arg(shown(), detail, me(), command()));
-    if (journal != pf::JournalFound::Sealed || held() == OldHeld::Kind::LockedElsewhere)
+    const HeldAs as = held() == OldHeld::Kind::Writers   ? HeldAs::Writers
+                      : held() == OldHeld::Kind::Readers ? HeldAs::Readers
+                                                         : HeldAs::LockedElsewhere;
+    const UnfinishedChange change =
+        SettleUnfinishedChange(walked().folder, walked().name, folderPath(), old().get(), as);
+    const QString said = UnfinishedChangeSaid(change, shown(), me(), command(), me(), command());
+    if (change.kind == UnfinishedChange::Kind::None)
         return Step::Done;
-    if (held() != OldHeld::Kind::Writers ||
-        !pf::SettleJournal(old().get(), walked().folder, journalShown, &detail))
-        return refuse(QStringLiteral("A change to %1 was interrupted, and its journal %2 could "
-                                     "not be finished (%3). Nothing was changed; the account %4 "
-                                     "runs the mend again:\n\n    %5")
-                          .arg(shown(), journalShown,
-                               detail.isEmpty() ? QStringLiteral("this account may not write the "
-                                                                 "file")
-                                                : detail,
-                               me(), command()));
+    if (change.kind != UnfinishedChange::Kind::Finished) {
+        // Nothing else is read either: the sweep would judge the folder by a file half changed.
+        unfinished_ = true;
+        return refuse(said);
+    }
     if (!measureOldAgain())
         return refuse(QStringLiteral("%1 could not be measured (%2). Nothing was changed.")
                           .arg(shown(), SystemReason(errno)));
-    finished_ =
-        QStringLiteral(" The interrupted change in %1 was finished first.").arg(journalShown);
+    finished_ = u' ' + said;
     keepJournal();
     return Step::Done;
 }
@@ -521,10 +544,62 @@ Step Mend::settleJournal()
 NewMade::Kind Mend::fill()
 {
     bool readFailed = false;
+    // What the teacher erased stays erased: a record ERASED.DAT holds is left out of the new file
+    // as often as it was erased (a copy put back from before the erase holds it again).
+    HeldRecords erased(erased_.problem.isEmpty() ? erased_.records : QByteArray());
     if (old().isOpen() && !AppendLacking(old().get(), oldInfo().st_size, fresh(), kMostMendedBytes,
-                                         &fromOld_, &readFailed))
+                                         &fromOld_, &readFailed, &erased, true))
         return readFailed ? NewMade::Kind::NotRead : NewMade::Kind::NotCopied;
     return NewMade::Kind::Made;
+}
+
+bool Mend::holdsErased() const
+{
+    if (!erased_.problem.isEmpty() || erased_.records.isEmpty())
+        return false;
+    HeldRecords erased(erased_.records);
+    bool holds = false;
+    ScanPieces(old().get(), oldInfo().st_size, [&](const char *piece) {
+        holds = !erased.lacks(piece);
+        return !holds;
+    });
+    return holds;
+}
+
+QString Mend::erasedTakenOutSaid() const
+{
+    const QByteArray &records = fromOld_.erasedRecords;
+    if (records.isEmpty())
+        return QString();
+    // Whose: the class and student each belongs to, by the one rule of a number's records, as
+    // the folder's kind reads it.
+    const bool oneComputer = KindOfFolder(walked().folder) != FolderKind::NetworkClass;
+    QMap<int, qint64> byStudent;
+    for (qsizetype at = 0; at < records.size(); at += kActivityRecordLength) {
+        const char *record = records.constData() + at;
+        const RecordsOwner owner =
+            oneComputer
+                ? RecordsOwner{kOneComputerClass, RecordsStudentIn(record, kOneComputerClass)}
+                : NetworkRecordsOwner(record);
+        ++byStudent[owner.classNumber * 100 + owner.student];
+    }
+    QStringList whose;
+    for (auto it = byStudent.cbegin(); it != byStudent.cend(); ++it)
+        whose.append(QStringLiteral("%1 of student %2 of %3")
+                         .arg(Records(it.value()), QString::number(it.key() % 100),
+                              it.key() / 100 == kOneComputerClass
+                                  ? QStringLiteral("the one computer's class")
+                                  : QStringLiteral("class %1").arg(it.key() / 100)));
+    const qint64 count = records.size() / kActivityRecordLength;
+    return QStringLiteral(" %1 held %2 the teacher erased (Delete or Clear in Manage Student "
+                          "Names, Erase in Manage Student Records, kept in %3), as a copy put "
+                          "back from before the erase does: %4. What the teacher erased stays "
+                          "erased, so %5 left out of the new file, and no student is shown %6; "
+                          "the old file kept aside still holds %6.")
+        .arg(shown(), Records(count), QString::fromUtf16(kErasedFileName),
+             whose.join(QStringLiteral(", ")),
+             count == 1 ? QStringLiteral("it was") : QStringLiteral("they were"),
+             count == 1 ? QStringLiteral("it") : QStringLiteral("them"));
 }
 
 // Step 5 (the skeleton's swap): what came to the name after the old file left it is taken in,
@@ -842,7 +917,7 @@ bool Mend::healthy()
     bool records = true;
     return ScanPieces(old().get(), oldInfo().st_size,
                       [&](const char *piece) { return records = IsActivityRecord(piece); }) &&
-           records;
+           records && !holdsErased();
 }
 
 // What the message says of a file of this account's own that went aside as `aside` unread and
@@ -984,6 +1059,7 @@ int Mend::report()
                     .arg(Quoted(pf::AccountName(oldInfo().st_uid)));
     if (!asides_.isEmpty())
         text += u' ' + asides_.join(QStringLiteral(". ")) + u'.';
+    text += erasedTakenOutSaid();
     const qint64 notRecords = fromOld_.notRecords + fromNewcomer_.notRecords;
     if (notRecords > 0)
         text += PiecesLeftOutSaid(notRecords);
@@ -1055,6 +1131,8 @@ int Mend::refused()
 {
     if (!spellingsSaid_.isEmpty())
         Print(stdout, spellingsSaid_.trimmed());
+    if (unfinished_)
+        return Refuse(refusal());
     return Refuse(refusal() + sweepSaid(old().isOpen() ? old().get() : -1, false));
 }
 

@@ -2,8 +2,9 @@
 // list STUDENTS.DAT and the records RECORDS.DAT in the program's folder FROM) into the network
 // class folder TO as class CLASS, with the passing percent PERCENT and the name NAME: its students,
 // with the numbers they have (and no password), are added to classes.dat and students.dat there,
-// keeping the classes already in them, and its records (class 99) are added to RECORDS.DAT there
-// under the class's number, so that every student's records stay the student's.
+// keeping the classes already in them, and its records (every record of a student number, as the
+// one computer's login shows them) are added to RECORDS.DAT there under the class's number, so
+// that every student's records stay the student's.
 //
 // FROM is walked as the program walks its data folder, and its two files are read through what
 // the walk opened, never through a link, never waiting, each within the records' bound. TO is
@@ -13,6 +14,7 @@
 #include "records/class_tools/class_list.h"
 #include "records/class_tools/class_tools.h"
 #include "records/class_tools/make_class_files.h"
+#include "records/class_tools/numbers_with_records.h"
 
 #include "platform/file_io.h"
 #include "platform/file_kind.h"
@@ -57,7 +59,7 @@ struct FromFolder {
 QString FromMend(const FromFolder &from, const char *name, bool readsIt)
 {
     const bool list = OwnFileNamed(name) == OwnFile::Students;
-    const QString folder = QDir::current().absoluteFilePath(from.shown);
+    const QString folder = pf::WholePath(from.shown);
     const QString keeps =
         !readsIt ? QStringLiteral("puts the old file aside unread, and says how what it holds "
                                   "comes back")
@@ -73,11 +75,14 @@ QString FromMend(const FromFolder &from, const char *name, bool readsIt)
                         list ? "mend-list" : "mend-records", {QDir::cleanPath(folder)}));
 }
 
-// Reads the file `name` of the walked folder whole, under the readers' lock: nothing (true, empty,
-// *found false) when it is not there; false with a whole message in *problem when it may not be
-// read, or, when what it says is `believed`, when another account could have changed it.
-bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool *found,
-                  QByteArray *bytes, QString *problem)
+// Reads the file `name` of the walked folder whole, under its lock: nothing (true, empty, *found
+// false) when it is not there; false with a whole message in *problem when it may not be read,
+// or, when what it says is `believed`, when another account could have changed it. A change of
+// this account's own to it that is unfinished (SettleUnfinishedChange) is finished first where
+// this account may write the file (held then with the writers' lock), said in *note, or else
+// refused, this run's own command `again` given for once it is done.
+bool ReadFromFile(const FromFolder &from, const char *name, bool believed, const QString &again,
+                  bool *found, QByteArray *bytes, QString *problem, QString *note)
 {
     const pf::SpellingChoice spelling =
         pf::ChooseSpelling(from.fd, from.info, QByteArray(name), from.shown);
@@ -115,7 +120,13 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
                    FromMend(from, name, S_ISREG(info.st_mode) && !pf::HasSecondName(info));
         return false;
     }
-    const int fd = pf::OpenOneNamed(from.fd, spelling.name, info, O_RDONLY, &why);
+    // To write where this account may, so that a change of its own cut short there is finished.
+    int fd = info.st_uid == ::geteuid()
+                 ? pf::OpenOneNamed(from.fd, spelling.name, info, O_RDWR, &why)
+                 : -1;
+    const bool writable = fd >= 0;
+    if (fd < 0)
+        fd = pf::OpenOneNamed(from.fd, spelling.name, info, O_RDONLY, &why);
     if (fd < 0) {
         *problem =
             QStringLiteral("%1 could not be read (%2; it belongs to the account %3); "
@@ -136,21 +147,36 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
                        .arg(shown, pf::OthersWords(others));
         // The list is the only such file: its mend makes it the folder owner's, every student
         // keeping their number.
-        *problem +=
-            QStringLiteral(" The account %1, who owns the folder %2, makes the list its "
-                           "own with every student's number kept, with:\n\n    %3\n\n"
-                           "and then runs this again.")
-                .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown),
-                     CommandFor(from.info.st_uid,
-                                QDir::cleanPath(QDir::current().absoluteFilePath(from.shown)),
-                                "mend-list",
-                                {QDir::cleanPath(QDir::current().absoluteFilePath(from.shown))}));
+        *problem += QStringLiteral(" The account %1, who owns the folder %2, makes the list its "
+                                   "own with every student's number kept, with:\n\n    %3\n\n"
+                                   "and then runs this again.")
+                        .arg(pf::AccountName(from.info.st_uid), pf::ShellWord(from.shown),
+                             CommandFor(from.info.st_uid, pf::WholePath(from.shown), "mend-list",
+                                        {pf::WholePath(from.shown)}));
         return false;
     }
     // A save or a rewrite in progress finishes first: the file is read as one whole.
     if (read) {
-        if (!pf::WaitForRecordFileLock(fd, false)) {
-            const QString holder = pf::DescribeLockHolder(fd, false);
+        const bool locked = pf::WaitForRecordFileLock(fd, writable);
+        const int error = errno;
+        const UnfinishedChange change =
+            SettleUnfinishedChange(from.fd, spelling.name, from.shown, fd,
+                                   locked ? (writable ? HeldAs::Writers : HeldAs::Readers)
+                                   : pf::IsLockHeldElsewhere(error) ? HeldAs::LockedElsewhere
+                                                                    : HeldAs::Readers);
+        const QString mend = CommandFor(
+            from.info.st_uid, QDir::cleanPath(QDir::current().absoluteFilePath(from.shown)),
+            "mend-records", {QDir::cleanPath(QDir::current().absoluteFilePath(from.shown))});
+        const QString said = UnfinishedChangeSaid(change, shown, pf::AccountName(::geteuid()),
+                                                  again, pf::AccountName(from.info.st_uid), mend);
+        if (change.kind != UnfinishedChange::Kind::None &&
+            change.kind != UnfinishedChange::Kind::Finished) {
+            ::close(fd);
+            *problem = said;
+            return false;
+        }
+        if (!locked) {
+            const QString holder = pf::DescribeLockHolder(fd, writable);
             ::close(fd);
             *problem = QStringLiteral("%1 was held locked all the while this command waited (%2 "
                                       "seconds; a save takes a moment): %3. Nothing was "
@@ -159,6 +185,8 @@ bool ReadFromFile(const FromFolder &from, const char *name, bool believed, bool 
                        FromMend(from, name, true);
             return false;
         }
+        if (change.kind == UnfinishedChange::Kind::Finished)
+            *note += said + u' ';
         read = ::fstat(fd, &now) == 0;
     }
     read = read && now.st_size <= pf::kMaxRecordFileBytes;
@@ -317,6 +345,67 @@ QString WrongRunner(const MeantMove &meant, const CommandForOwner &command)
                         QStringLiteral("carries its one-computer class elsewhere"), command(owner));
 }
 
+// Why the move carries nothing while the one-computer records `records` (whole records, of the
+// file shown as `shownRecords`) hold records of a student number that the list (shown as
+// `shownList`, whose students `moving` holds) gives no name and the teacher named for the move
+// (--name): each such number said with what its records are, so that the teacher can tell whose
+// they are. Empty where there is none; then the numbers the teacher named join the class's
+// students, each under its name. A name given to a number the list names already, or that holds
+// no records, is refused too.
+QString NumbersWithoutNames(const QByteArray &records, const QString &shownRecords,
+                            const QString &shownList, MovingClass *moving)
+{
+    RecordsOfNumbers counts{};
+    CountRecordsOfNumbers(records.constData(), records.size() / kActivityRecordLength, &counts);
+    NamedNumbers listed{};
+    for (qsizetype at = 0; at < moving->students.size(); at += kNetworkStudentRecordLength)
+        listed[size_t(FieldNumber(moving->students.constData() + at + 21, 2))] = true;
+    NamedNumbers given{};
+    for (const auto &[number, name] : moving->named) {
+        if (listed[size_t(number)] || given[size_t(number)])
+            return QStringLiteral("Student number %1 was given a name with --name, but %2 names "
+                                  "it already; --name is for a number that holds records and no "
+                                  "name. Nothing was changed.")
+                .arg(QString::number(number),
+                     given[size_t(number)] ? QStringLiteral("another --name") : shownList);
+        if (counts[size_t(number)] == 0)
+            return QStringLiteral("Student number %1 was given a name with --name, but %2 holds "
+                                  "no record of it; --name is for a number that holds records "
+                                  "and no name. Nothing was changed.")
+                .arg(QString::number(number), shownRecords);
+        given[size_t(number)] = true;
+    }
+    QStringList said;
+    for (int number = 1; number <= kMostStudents; ++number) {
+        if (counts[size_t(number)] == 0 || listed[size_t(number)] || given[size_t(number)])
+            continue;
+        QByteArray its;
+        for (qsizetype at = 0; at < records.size(); at += kActivityRecordLength)
+            if (RecordsStudentIn(records.constData() + at, kOneComputerClass) == number)
+                its.append(records.constData() + at, kActivityRecordLength);
+        said.append(QStringLiteral("  - student number %1: %2")
+                        .arg(QString::number(number), RecordsDescribed(its, kOneComputerClass)));
+    }
+    if (!said.isEmpty())
+        return QStringLiteral("%1 holds records of student numbers that %2 gives no name: moved, "
+                              "they would be class %3's under no name, which no login shows and "
+                              "whose name the class's lists would ask for.\n%4\n\nNothing was "
+                              "changed. Only the teacher can tell from them whose records these "
+                              "are. Where the teacher knows, it names each for the move with "
+                              "--name, the number and the name of the student whose records they "
+                              "are, given before the one-computer class's folder, and runs the "
+                              "move again; the move carries a number's records only under a name "
+                              "the teacher gave it.")
+            .arg(shownRecords, shownList, QString::number(moving->number), said.join(u'\n'));
+    const QByteArray classField = QByteArray::number(moving->number).rightJustified(2, '0');
+    for (const auto &[number, name] : moving->named) {
+        moving->students += Field(name, 21) + QByteArray::number(number).leftJustified(2) +
+                            classField + QByteArray(6, ' ');
+        ++moving->studentCount;
+    }
+    return QString();
+}
+
 } // namespace
 
 bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner)
@@ -330,8 +419,7 @@ bool MoveClassNamesRunnersOwnFrom(const MovingClass &moving, uid_t runner)
 
 QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString &to)
 {
-    const QString whole =
-        to.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(to));
+    const QString whole = to.isEmpty() ? QString() : pf::WholePath(to);
     // The class's number, passing percent and name are the runner's to choose, as a class's
     // place in the folder's lists; this run's are not repeated, and the tool cannot find them.
     if (runner != ::geteuid()) {
@@ -349,25 +437,46 @@ QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString 
                            "and last %3 (docs/teachers.md, Moving a class to a shared folder).")
                 .arg(pf::AccountName(runner), from, into));
     }
-    return ToolCommand("move-class", {moving.from, QString::number(moving.number),
-                                      QString::number(moving.percent), moving.name, whole});
+    QStringList words;
+    for (const auto &[number, name] : moving.named)
+        words << QStringLiteral("--name") << QString::number(number) << name;
+    return ToolCommand("move-class",
+                       words + QStringList{moving.from, QString::number(moving.number),
+                                           QString::number(moving.percent), moving.name, whole});
 }
 
 int MoveClass(const QStringList &arguments)
 {
     const auto usage = [] {
-        Print(stderr, QStringLiteral("Usage: pemberic-class move-class FROM CLASS PERCENT NAME TO "
-                                     "(FROM: the one-computer program folder; CLASS: 1-98; "
-                                     "PERCENT: the passing percent, 1-100; NAME: the class's "
-                                     "name, up to 25 characters; TO: the network class folder)"));
+        Print(stderr, QStringLiteral("Usage: pemberic-class move-class [--name NUMBER NAME]... "
+                                     "FROM CLASS PERCENT NAME TO (--name: a student number that "
+                                     "holds records in FROM and no name in its list, and the name "
+                                     "of the student whose records they are; FROM: the "
+                                     "one-computer program folder; CLASS: 1-98; PERCENT: the "
+                                     "passing percent, 1-100; NAME: the class's name, up to 25 "
+                                     "characters; TO: the network class folder)"));
         return 2;
     };
-    if (arguments.size() != 5 || arguments[0].isEmpty() || arguments[4].isEmpty())
-        return usage();
     MovingClass moving;
-    moving.number = NumberIn(arguments[1], 98);
-    const int percent = NumberIn(arguments[2], 100);
-    moving.name = arguments[3].trimmed();
+    QStringList rest = arguments;
+    while (rest.size() > 5 && rest.front() == u"--name") {
+        const int number = NumberIn(rest[1], kMostStudents);
+        const QString name = rest[2].trimmed();
+        if (number == 0)
+            return usage();
+        if (const QString problem = NameProblem(name, 21, "student"); !problem.isEmpty())
+            return Refuse(QStringLiteral("The name given student number %1: %2; nothing was "
+                                         "changed.")
+                              .arg(QString::number(number), problem));
+        moving.named.emplace_back(number, name);
+        rest = rest.mid(3);
+    }
+    if (rest.size() != 5 || rest[0].isEmpty() || rest[4].isEmpty())
+        return usage();
+    const QStringList &given = rest;
+    moving.number = NumberIn(given[1], 98);
+    const int percent = NumberIn(given[2], 100);
+    moving.name = given[3].trimmed();
     if (moving.number == 0 || percent == 0)
         return usage();
     const QString nameProblem = NameProblem(moving.name, 25, "class");
@@ -375,9 +484,9 @@ int MoveClass(const QStringList &arguments)
         return Refuse(
             QStringLiteral("The class's name: %1; nothing was changed.").arg(nameProblem));
     FromFolder from;
-    from.shown = FolderAsJudged(arguments[0]);
+    from.shown = FolderAsJudged(given[0]);
     const QString fromPath = from.shown;
-    const QString toPath = FolderAsJudged(arguments[4]);
+    const QString toPath = FolderAsJudged(given[4]);
     moving.from = QDir::cleanPath(fromPath);
     moving.percent = percent;
     const MeantMove meant = Meant(moving, fromPath, toPath);
@@ -432,9 +541,11 @@ int MoveClass(const QStringList &arguments)
         !open.isEmpty())
         return Refuse(open);
     QString problem;
+    QString finished;
     bool found = false;
     QByteArray list;
-    if (!ReadFromFile(from, kStudentsDat, true, &found, &list, &problem))
+    const QString again = MoveClassCommand(moving, ::geteuid(), toPath);
+    if (!ReadFromFile(from, kStudentsDat, true, again, &found, &list, &problem, &finished))
         return Refuse(problem);
     const QString shownList = pf::ShellWord(from.shown + u'/' + QLatin1String(kStudentsDat));
     if (!found || list.isEmpty())
@@ -446,36 +557,46 @@ int MoveClass(const QStringList &arguments)
     if (!problem.isEmpty())
         return Refuse(damaged ? problem + u' ' + FromMend(from, kStudentsDat, true) : problem);
     QByteArray records;
-    if (!ReadFromFile(from, kRecordsDat, false, &found, &records, &problem))
+    if (!ReadFromFile(from, kRecordsDat, false, again, &found, &records, &problem, &finished))
         return Refuse(problem);
+    const QString shownRecords = pf::ShellWord(from.shown + u'/' + QLatin1String(kRecordsDat));
 
-    // The single computer's records are class 99's; each is added under the class's number.
+    // Every record of the one computer's file is its student number's, as its login shows it
+    // (RecordsStudentIn), whatever its class field; each is added under the class's number.
     qint64 others = 0;
     const qsizetype whole = records.size() - records.size() % kActivityRecordLength;
     moving.records.reserve(whole);
     const QByteArray number = QByteArray::number(moving.number).rightJustified(2, '0');
     for (qsizetype at = 0; at < whole; at += kActivityRecordLength) {
-        if (records.mid(at + 2, 2) != "99") {
+        const int student = RecordsStudentIn(records.constData() + at, kOneComputerClass);
+        if (student < 1 || student > kMostStudents) {
             ++others;
             continue;
         }
         moving.records += records.mid(at, 2) + number + records.mid(at + 4, 21);
     }
+    if (const QString unnamed =
+            NumbersWithoutNames(records.left(whole), shownRecords, shownList, &moving);
+        !unnamed.isEmpty())
+        return Refuse(unnamed);
     moving.classRecord =
         Field(moving.name, 25) + "  " + QByteArray::number(percent).leftJustified(3) + number;
 
+    if (!finished.isEmpty())
+        Print(stdout, finished.trimmed());
     const int code = AddClassToFolder(moving, toPath);
     if (code != 0)
         return code;
-    const QString shownRecords = pf::ShellWord(from.shown + u'/' + QLatin1String(kRecordsDat));
     if (others > 0)
-        Print(stdout, QStringLiteral("%1 record%2 of %3 not of class 99 %4 left out.")
+        Print(stdout, QStringLiteral("%1 record%2 of %3 of no student number %4 left out.")
                           .arg(QString::number(others), others == 1 ? "" : "s", shownRecords,
                                others == 1 ? "was" : "were"));
     if (records.size() > whole)
         Print(stdout, QStringLiteral("The last %1 bytes of %2, part of a record, were left out.")
                           .arg(QString::number(records.size() - whole), shownRecords));
-    Print(stdout, QStringLiteral("The one-computer class in %1 is as it was.")
+    Print(stdout, (finished.isEmpty() ? QStringLiteral("The one-computer class in %1 is as it was.")
+                                      : QStringLiteral("The one-computer class in %1 is as it "
+                                                       "was, but for the change finished above."))
                       .arg(pf::ShellWord(from.shown)));
     return 0;
 }

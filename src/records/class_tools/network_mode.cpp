@@ -56,7 +56,7 @@ QString OwnMendThenAgain(const QString &path, const QString &again)
                ::stat(pf::NativePath(QFileInfo(missing).absolutePath()).constData(), &info) != 0)
             missing = QFileInfo(missing).absolutePath();
         const QString holder = QFileInfo(missing).absolutePath();
-        const bool named = !qEnvironmentVariable("PEMBERIC_SETTINGS").isEmpty();
+        const bool named = !pf::EnvironmentPath("PEMBERIC_SETTINGS").isEmpty();
         return QStringLiteral(" Its folder %1 does not exist, and this account may not make %2 "
                               "in %3, the account %4's.%5")
             .arg(pf::ShellWord(folder), pf::ShellWord(missing), pf::ShellWord(holder),
@@ -91,7 +91,7 @@ QString OwnMendThenAgain(const QString &path, const QString &again)
         return QStringLiteral(" %1 is the account %2's, not this account's (%3): the settings this "
                               "account changes are in a file of its own.%4")
             .arg(pf::ShellWord(whose), pf::AccountName(info.st_uid), pf::AccountName(::geteuid()),
-                 !qEnvironmentVariable("PEMBERIC_SETTINGS").isEmpty()
+                 !pf::EnvironmentPath("PEMBERIC_SETTINGS").isEmpty()
                      ? QStringLiteral(" PEMBERIC_SETTINGS names it: this account names a file of "
                                       "its own there (and starts the program with the same), or "
                                       "sets no PEMBERIC_SETTINGS, for its own settings file, and "
@@ -136,7 +136,7 @@ int NetworkMode(const QStringList &arguments)
     // The settings folder the program names (~/.config/Pemberic), as the program sets its name.
     QCoreApplication::setApplicationName(QStringLiteral("Pemberic"));
     const QString path = pf::SettingsPath();
-    const QString named = qEnvironmentVariable("PEMBERIC_SETTINGS");
+    const QString named = pf::EnvironmentPath("PEMBERIC_SETTINGS");
     // A name that ends in / names a folder: the walk to it would take its last part for the
     // file's name, and make a file where a folder was meant.
     // A folder already at the name is one too (looked at by its name only, to word the message:

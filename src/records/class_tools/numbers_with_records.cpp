@@ -1,5 +1,6 @@
 #include "records/class_tools/numbers_with_records.h"
 
+#include "platform/file_io.h"
 #include "platform/file_replace.h"
 #include "platform/file_trust.h"
 #include "platform/recordfile.h"
@@ -7,6 +8,8 @@
 #include "records/class_tools/program_entries.h"
 #include "records/record_files.h"
 
+#include <QDate>
+#include <QSet>
 #include <QStringList>
 #include <cerrno>
 #include <fcntl.h>
@@ -14,19 +17,90 @@
 namespace class_tools
 {
 
+RecordsOwner NetworkRecordsOwner(const char *record)
+{
+    const int classNumber = FieldNumber(record + 2, 2);
+    const int student = RecordsStudentIn(record, classNumber);
+    if (classNumber == kOneComputerClass || student < 1 || student > kMostStudents)
+        return {};
+    return {classNumber, student};
+}
+
 namespace
 {
-// The one computer's class, whose records a number of its list holds.
-constexpr int kOneComputerClass = 99;
+// The lessons a description names before it counts the rest.
+constexpr int kMostLessonsNamed = 6;
+
+// What the unit and lesson fields of a record say it is of.
+QString LessonOf(const char *record)
+{
+    const int unit = FieldNumber(record + 12, 2);
+    const int lesson = FieldNumber(record + 14, 2);
+    if (unit > 50)
+        return QStringLiteral("the unit test of unit %1").arg(unit - 50);
+    if (lesson > 50)
+        return QStringLiteral("the lesson test of unit %1 lesson %2")
+            .arg(QString::number(unit), QString::number(lesson - 50));
+    return QStringLiteral("unit %1 lesson %2").arg(QString::number(unit), QString::number(lesson));
+}
+
+// The record's date (mmddyy, the year 1980 to 2079), or an invalid date where it holds none.
+QDate DateOf(const char *record)
+{
+    for (int i = 6; i < 12; ++i)
+        if (record[i] < '0' || record[i] > '9')
+            return QDate();
+    const int year = FieldNumber(record + 10, 2);
+    return QDate(year < 80 ? 2000 + year : 1900 + year, FieldNumber(record + 6, 2),
+                 FieldNumber(record + 8, 2));
+}
 } // namespace
+
+QString RecordsDescribed(const QByteArray &records, int classNumber)
+{
+    QStringList lessons;
+    qint64 moreLessons = 0;
+    QDate first;
+    QDate last;
+    const qint64 count = records.size() / kActivityRecordLength;
+    QSet<QString> seen;
+    for (qint64 i = 0; i < count; ++i) {
+        const char *record = records.constData() + i * kActivityRecordLength;
+        const QString lesson = LessonOf(record);
+        if (!seen.contains(lesson)) {
+            seen.insert(lesson);
+            if (lessons.size() < kMostLessonsNamed)
+                lessons.append(lesson);
+            else
+                ++moreLessons;
+        }
+        const QDate date = DateOf(record);
+        if (date.isValid()) {
+            first = !first.isValid() || date < first ? date : first;
+            last = !last.isValid() || date > last ? date : last;
+        }
+    }
+    QString text =
+        QStringLiteral("%1 of %2: %3")
+            .arg(CountOf(count, QStringLiteral("record"), QStringLiteral("records")),
+                 classNumber == kOneComputerClass ? QStringLiteral("the one computer's class")
+                                                  : QStringLiteral("class %1").arg(classNumber),
+                 lessons.join(QStringLiteral(", ")));
+    if (moreLessons > 0)
+        text += QStringLiteral(" and %1 more").arg(moreLessons);
+    if (first.isValid())
+        text += first == last
+                    ? QStringLiteral("; on %1").arg(first.toString(u"MM/dd/yyyy"))
+                    : QStringLiteral("; from %1 to %2")
+                          .arg(first.toString(u"MM/dd/yyyy"), last.toString(u"MM/dd/yyyy"));
+    return text;
+}
 
 void CountRecordsOfNumbers(const char *records, qint64 count, RecordsOfNumbers *counts)
 {
     for (qint64 i = 0; i < count; ++i) {
-        const char *record = records + i * kActivityRecordLength;
-        const int number = FieldNumber(record + 4, 2);
-        if (FieldNumber(record + 2, 2) == kOneComputerClass && number >= 1 &&
-            number <= kMostStudents)
+        const int number = RecordsStudentIn(records + i * kActivityRecordLength, kOneComputerClass);
+        if (number >= 1 && number <= kMostStudents)
             ++(*counts)[size_t(number)];
     }
 }
@@ -84,13 +158,14 @@ bool CountFolderRecordsOfNumbers(int folder, const struct stat &folderInfo,
             *problem = SystemReason(errno);
         return false;
     }
-    const EntriesJudged judged =
-        JudgeEntriesWith(opened.get(), info, kActivityRecordLength, RecordFault,
-                         [&](const char *record) { CountRecordsOfNumbers(record, 1, counts); });
-    if (judged.kind == EntriesJudged::Kind::NotRead) {
-        *problem = SystemReason(judged.error);
+    // Every whole piece within the bound is counted as the login reads it (RecordsStudentIn), not
+    // only the records the program writes: a number whose login would show a piece holds it.
+    QByteArray bytes;
+    if (!pf::ReadUpTo(opened.get(), pf::kMaxRecordFileBytes, &bytes)) {
+        *problem = SystemReason(errno);
         return false;
     }
+    CountRecordsOfNumbers(bytes.constData(), bytes.size() / kActivityRecordLength, counts);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <functional>
 #include <initializer_list>
@@ -100,7 +101,7 @@ QString HomeOf(uid_t uid)
     struct passwd *found = nullptr;
     if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
         return QString();
-    const QString home = QDir(pf::PathOfNative(found->pw_dir)).canonicalPath();
+    const QString home = pf::ResolvedPath(pf::PathOfNative(found->pw_dir));
     return home == QLatin1String("/") ? QString() : home;
 }
 
@@ -111,8 +112,9 @@ bool IsHome(int folder)
     if (real.isEmpty() || ::fstat(folder, &info) != 0)
         return false;
     QStringList homes = {HomeOf(::geteuid()), HomeOf(info.st_uid)};
-    const QString fromEnvironment = QDir(qEnvironmentVariable("HOME")).canonicalPath();
-    if (!qEnvironmentVariable("HOME").isEmpty() && fromEnvironment != QLatin1String("/"))
+    const QString named = pf::EnvironmentPath("HOME");
+    const QString fromEnvironment = named.isEmpty() ? QString() : pf::ResolvedPath(named);
+    if (!fromEnvironment.isEmpty() && fromEnvironment != QLatin1String("/"))
         homes.append(fromEnvironment);
     return homes.contains(real);
 }
@@ -262,7 +264,7 @@ QString WordFor(uid_t runner, const CommandWord &word, QString *withheld)
         return quoted;
     // The path another account's link or folder led through may lead to a place whose way is
     // the runner's: that place, never the way given.
-    const QString real = QFileInfo(word.text()).canonicalFilePath();
+    const QString real = pf::ResolvedPath(word.text());
     if (!real.isEmpty() && PathPrintableFor(runner, real))
         return pf::ShellWord(real);
     if (withheld->isEmpty())
@@ -279,7 +281,7 @@ QString CommandFor(uid_t runner, const QString &folder, const char *mode, const 
         QStringList plain;
         for (const CommandWord &word : words)
             plain << (word.kind() == CommandWord::Kind::RunnersHome
-                          ? QDir::homePath() + u'/' + word.text()
+                          ? pf::HomeFolder() + u'/' + word.text()
                           : word.text());
         return ToolCommand(mode, plain);
     }
@@ -609,7 +611,7 @@ namespace
 // program walks to its records.
 pf::TrustedPath WalkToFolder(const QString &path)
 {
-    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    const QString folder = pf::WholePath(path);
     return pf::WalkTrustedPath(folder + u'/' + QLatin1String(kRecordsDat), pf::kNoOtherOwner,
                                pf::MissingFolders::Leave, false,
                                pf::WalkRule::LinksInSharedFolders);
@@ -619,7 +621,7 @@ pf::TrustedPath WalkToFolder(const QString &path)
 QString WrongWalkedFolder(FolderUse use, const pf::TrustedPath &walk, const QString &path,
                           const CommandForOwner &command, const CommandForOwner &what)
 {
-    const QString folder = QDir::cleanPath(QDir::current().absoluteFilePath(path));
+    const QString folder = pf::WholePath(path);
     // Looked at by its name only to say whose it is.
     struct stat info;
     if (walk.refused.isEmpty() && walk.folder < 0 && walk.error == EACCES && command &&
@@ -687,7 +689,7 @@ JudgedFolder ThroughTheLink(JudgedFolder judged, const pf::WalkedWay &way)
 JudgedFolder JudgeFolder(const QString &given)
 {
     JudgedFolder judged;
-    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(given));
+    const QString whole = pf::WholePath(given);
     const pf::WalkedWay way = pf::WhereTheWalkLeads(whole);
     judged.path = way.path.isEmpty() ? whole : way.path;
     if (!way.stopped)
@@ -712,43 +714,103 @@ JudgedFolder JudgeFolder(const QString &given)
     return ThroughTheLink(judged, way);
 }
 
-JudgedFolder JudgeFile(const QString &given, pf::TrustedPath *walk)
+JudgedFile JudgeFile(const QString &given, pf::TrustedPath *walk)
 {
-    JudgedFolder judged;
-    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(given));
-    const pf::WalkedWay way = pf::WhereTheWalkLeads(whole);
-    judged.path = way.stopped || way.path.isEmpty() ? whole : way.path;
-    // The one walk to the file: what it found is what the tool reads, by the walk, never by a
-    // name again, and is named by the path of the folder it found it in.
-    *walk = pf::WalkTrustedPath(whole, pf::kNoOtherOwner, pf::MissingFolders::Leave, true,
+    JudgedFile judged;
+    QString path = pf::WholePath(given);
+    // Each name is judged in the folder where it really is, whatever way led to it: a link at
+    // the name is followed only as the rule for shared folders follows it there, and where it
+    // leads is judged again where that is, so that a way through the links in an account's own
+    // folder (a student's ~/lc that leads to the class folder) lends that account no trust in
+    // the folders it leads to.
+    for (int hop = 0; hop < 40; ++hop) {
+        const JudgedFolder folder = JudgeFolder(QFileInfo(path).path());
+        if (!folder.link.isEmpty())
+            judged.links.push_back({folder.link, folder.linkOwner, folder.path});
+        const QString there = QDir::cleanPath(folder.path + u'/' + QFileInfo(path).fileName());
+        judged.path = there;
+        // The one walk to the file: what it found is what the tool reads, by the walk, never by
+        // a name again, and is named by the path of the folder it found it in.
+        *walk = pf::WalkTrustedPath(there, pf::kNoOtherOwner, pf::MissingFolders::Leave, true,
+                                    pf::WalkRule::LinksInSharedFolders);
+        if (!walk->refused.isEmpty() || walk->folder < 0 || !walk->exists)
+            return judged;
+        const QString real = pf::RealPathOf(walk->folder);
+        if (real.isEmpty())
+            return judged;
+        if (!walk->throughLink) {
+            judged.path = QDir::cleanPath(real + u'/' + pf::PathOfNative(walk->name));
+            return judged;
+        }
+        // The link at the name, which the rule follows there: what it says, read through the
+        // folder the walk to it opened, is where the next name is.
+        const pf::TrustedPath atLink =
+            pf::WalkTrustedPath(there, pf::kNoOtherOwner, pf::MissingFolders::Leave, false,
                                 pf::WalkRule::LinksInSharedFolders);
-    if (!walk->refused.isEmpty() || walk->folder < 0 || !walk->exists)
-        return judged;
-    const QString real = pf::RealPathOf(walk->folder);
-    if (real.isEmpty())
-        return judged;
-    judged.path = QDir::cleanPath(real + u'/' + pf::PathOfNative(walk->name));
-    if (!way.stopped || judged.path == whole)
-        return judged;
-    return ThroughTheLink(judged, way);
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length =
+            atLink.refused.isEmpty() && atLink.exists && S_ISLNK(atLink.info.st_mode)
+                ? ::readlinkat(atLink.folder, atLink.name.constData(), target.data(),
+                               size_t(target.size()))
+                : -1;
+        const QString folderThere = atLink.folder >= 0 ? pf::RealPathOf(atLink.folder) : QString();
+        if (length <= 0 || length >= target.size() || folderThere.isEmpty())
+            return judged; // changed meanwhile: the walk above is what is read
+        target.truncate(length);
+        const QString next = target.startsWith('/')
+                                 ? QDir::cleanPath(pf::PathOfNative(target))
+                                 : QDir::cleanPath(folderThere + u'/' + pf::PathOfNative(target));
+        if (!pf::IsTrustedAccount(atLink.info.st_uid))
+            judged.links.push_back(
+                {QDir::cleanPath(folderThere + u'/' + pf::PathOfNative(atLink.name)),
+                 atLink.info.st_uid, next});
+        path = next;
+    }
+    *walk = pf::TrustedPath();
+    walk->error = ELOOP;
+    return judged;
 }
 
-QString ThroughLinkWords(const JudgedFolder &judged, const QString &given, const char *what)
+namespace
 {
-    if (judged.link.isEmpty())
-        return QString();
-    const QString whole = QDir::cleanPath(QDir::current().absoluteFilePath(given));
-    const QString link = judged.link == whole
-                             ? QStringLiteral("%1 is a link").arg(pf::ShellWord(judged.link))
-                             : QStringLiteral("%1 was reached through %2, a link")
-                                   .arg(pf::ShellWord(whole), pf::ShellWord(judged.link));
+
+// That `reached` was reached through `link`, a link of the account `owner`'s that led to
+// `ledTo`, the `what` ("folder", "file") judged in its stead.
+QString LinkLedWords(const QString &reached, const QString &link, uid_t owner, const QString &ledTo,
+                     const char *what)
+{
+    const QString way = link == reached ? QStringLiteral("%1 is a link").arg(pf::ShellWord(link))
+                                        : QStringLiteral("%1 was reached through %2, a link")
+                                              .arg(pf::ShellWord(reached), pf::ShellWord(link));
     return QStringLiteral("%1 of the account %2's, which led to %3: that %4 is the one judged "
                           "here, named by its own path in every command below, never through "
                           "the link, which its owner may point elsewhere.")
-        .arg(link,
-             judged.linkOwner == pf::kNoOtherOwner ? QStringLiteral("unknown")
-                                                   : pf::AccountName(judged.linkOwner),
-             pf::ShellWord(judged.path), QLatin1String(what));
+        .arg(way, owner == pf::kNoOtherOwner ? QStringLiteral("unknown") : pf::AccountName(owner),
+             pf::ShellWord(ledTo), QLatin1String(what));
+}
+
+} // namespace
+
+QString ThroughLinkWords(const JudgedFolder &judged, const QString &given)
+{
+    if (judged.link.isEmpty())
+        return QString();
+    return LinkLedWords(pf::WholePath(given), judged.link, judged.linkOwner, judged.path, "folder");
+}
+
+QString ThroughLinksWords(const JudgedFile &judged, const QString &given)
+{
+    QStringList said;
+    // The way as far as it was taken: past a link on the way to the name's folder, the name in
+    // the folder it led to; past a link at the name, where that led.
+    QString reached = pf::WholePath(given);
+    for (const LinkOnTheWay &led : judged.links) {
+        const bool atName = led.link == reached;
+        said << LinkLedWords(reached, led.link, led.owner, led.ledTo, atName ? "file" : "folder");
+        reached =
+            atName ? led.ledTo : QDir::cleanPath(led.ledTo + u'/' + QFileInfo(reached).fileName());
+    }
+    return said.join(u' ');
 }
 
 QString FolderAsJudged(const QString &given)
