@@ -227,22 +227,31 @@ TEST_F(NamesAStudentGivesTest, RootsRunLeavesASecondNameInAClassFolderToTheTeach
         MakeFolder(closed, 0, 0, 0755);
         MakeFolder(closed + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid, 0755);
         PutProgramIn(closed + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid);
+        ASSERT_EQ(::chown(QFile::encodeName(closed).constData(), kTeacher.uid, kClass), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 02750), 0);
+        // The teacher's lists name every student the records are of; the class has saved since.
+        const QString toolPath = closed + QStringLiteral("/Program/pemberic-class");
+        const Ran made = run(shell,
+                             QStringLiteral("%1 make-files %2 %3")
+                                 .arg(pf::ShellWord(toolPath),
+                                      pf::ShellWord(home() + QStringLiteral("/class-list.txt")),
+                                      pf::ShellWord(closed)),
+                             kTeacher);
+        ASSERT_EQ(made.status, 0) << made.output.toStdString();
         const QString records = closed + QStringLiteral("/RECORDS.DAT");
         const QString name = closed + QStringLiteral("/x");
+        QFile::remove(records);
         PutFile(records, Records(50, 7), kTeacher.uid, kClass, 0660);
         ASSERT_EQ(
             ::link(QFile::encodeName(records).constData(), QFile::encodeName(name).constData()), 0);
-        ASSERT_EQ(::chown(QFile::encodeName(closed).constData(), kTeacher.uid, kClass), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 02750), 0);
         const Kept recordsWere = KeptAt(records);
 
-        const Ran ran =
-            run(shell,
-                QStringLiteral("%1 make-files %2 %3")
-                    .arg(pf::ShellWord(closed + QStringLiteral("/Program/pemberic-class")),
-                         pf::ShellWord(home() + QStringLiteral("/class-list.txt")),
-                         pf::ShellWord(closed)),
-                Account{});
+        const Ran ran = run(shell,
+                            QStringLiteral("%1 make-files %2 %3")
+                                .arg(pf::ShellWord(toolPath),
+                                     pf::ShellWord(home() + QStringLiteral("/class-list.txt")),
+                                     pf::ShellWord(closed)),
+                            Account{});
         const QString said = ran.output;
         EXPECT_EQ(ran.status, 1) << said.toStdString();
         EXPECT_TRUE(said.contains(QStringLiteral("The account %1 removes %2")
