@@ -127,7 +127,6 @@ class NamesByteForByteTest : public ::testing::Test
             MakeFolder(QFile::decodeName(folder), 0, 0, 0755);
             MakeFolder(QFile::decodeName(folder + "/Program"), kTeacher.uid, kTeacher.gid, 0755);
             PutProgramIn(QFile::decodeName(folder + "/Program"), kTeacher.uid, kTeacher.gid);
-            PutBytesAt(folder + "/RECORDS.DAT", Activity("K6", 7, 3), kTeacher.uid, kClass, 0660);
             if (name == "x") {
                 PutBytesAt(folder + "/a", Activity("K6", 7, 4), kStudent.uid, kStudent.gid, 0600);
                 PutBytesAt(folder + '/' + kMark + "a", Activity("K6", 7, 5), kStudent.uid,
@@ -141,9 +140,9 @@ class NamesByteForByteTest : public ::testing::Test
                     QStringLiteral("%1 make-files %2 %3").arg(tool(), Typed(list), Typed(folder)),
                     kTeacher);
             ASSERT_EQ(made.status, 0) << made.output.toStdString();
-            // A student's program made it before the class folder was closed.
-            ASSERT_EQ(::chown((folder + "/RECORDS.DAT").constData(), kStudent.uid, kClass), 0);
-            ASSERT_EQ(::chmod((folder + "/RECORDS.DAT").constData(), 0640), 0);
+            // A student's program made it before the class folder was closed, and saved to it.
+            ASSERT_EQ(::unlink((folder + "/RECORDS.DAT").constData()), 0);
+            PutBytesAt(folder + "/RECORDS.DAT", Activity("K6", 7, 3), kStudent.uid, kClass, 0640);
         }
         for (const QByteArray &name : {QByteArray("o"), kMark + "o"}) {
             const QByteArray folder = root_ + '/' + name;
