@@ -422,7 +422,8 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesGivenAStudentsLinkAsItsListReadsAndName
 // while the class could still write the folder. The student's ~/lc leads to the class folder,
 // and ~/lc2 to that link. The teacher's make-files, given the list by any of these ways, judges
 // it where it really is and reads no word of the student's: it is refused, its words name each
-// link and where that link led, and every command it prints, pasted by its addressee in bash
+// link of the student's own folder and where it led, and the link in the class folder, which is
+// followed no more, and every command it prints, pasted by its addressee in bash
 // and dash, leaves the class's lists and records the same files with the same bytes, with no
 // student added and no password set.
 TEST_F(AnotherAccountsLinkTest, MakeFilesJudgesAListWhereItIsWhateverWayLedThere)
@@ -469,7 +470,11 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesJudgesAListWhereItIsWhateverWayLedThere
                QStringLiteral(" of the account %1's, which led to %2: that ")
                    .arg(student, pf::ShellWord(to));
     };
-    const QString listLed = led(inTheClass, inTheClass, mine);
+    // The student's link in the class folder, made before it was closed, is followed by nobody.
+    const QString listLed =
+        QStringLiteral("it is reached through the link %1, which the account %2 made in a folder "
+                       "of the account %3's")
+            .arg(inTheClass, pf::AccountName(kStudent.uid), pf::AccountName(kTeacher.uid));
     const struct {
         QString way;
         QStringList said;

@@ -289,9 +289,10 @@ TEST_F(NamesAStudentGivesTest, AStudentsSecondNameAtErasedDatNeverCountsAsErased
 
 // Root's make-files in a class folder of the teacher's (2750) whose RECORDS.DAT a student gave
 // a second name there while the class could still write the folder: root is given no rm, which
-// would act on whatever is at that name when root types it; the words say that the teacher
-// removes the name, and give root its make-files again. Done as said, in bash and dash, the
-// records are the same file with the same bytes, of one name, and the lists are the teacher's.
+// would act on whatever is at that name when root types it, and no command on the records; the
+// lists are written, and the teacher's mend is named for the teacher. Pasted by the teacher, in
+// bash and dash, the mend and what it prints leave every record in RECORDS.DAT once, of one name,
+// the other name gone, and the lists the teacher's.
 TEST_F(NamesAStudentGivesTest, RootsRunLeavesASecondNameInAClassFolderToTheTeacher)
 {
     const QString closed = base_.filePath(QStringLiteral("closed"));
@@ -328,24 +329,27 @@ TEST_F(NamesAStudentGivesTest, RootsRunLeavesASecondNameInAClassFolderToTheTeach
                             Account{});
         const QString said = ran.output;
         EXPECT_EQ(ran.status, 1) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("The account %1 removes %2")
-                                      .arg(pf::AccountName(kTeacher.uid), pf::ShellWord(name))))
+        EXPECT_TRUE(said.contains(QStringLiteral("Both lists were replaced")))
             << said.toStdString();
         const std::vector<PrintedCommand> given = CommandsIn(said);
+        ASSERT_FALSE(given.empty()) << said.toStdString();
         for (const PrintedCommand &command : given)
-            EXPECT_FALSE(command.command.startsWith(QStringLiteral("rm")))
+            EXPECT_TRUE(command.command.contains(QStringLiteral(" mend-records ")))
                 << command.command.toStdString();
         EXPECT_EQ(KeptAt(records), recordsWere) << said.toStdString();
-        // The teacher removes the name, as the words say; then root runs what it was given.
-        ASSERT_EQ(run(shell, QStringLiteral("rm -- ") + pf::ShellWord(name), kTeacher).status, 0);
+        // The teacher runs the mend given, and then what it prints.
         for (const PrintedCommand &command : given) {
-            const Ran pasted = run(shell, command.command, Account{});
-            EXPECT_EQ(pasted.status, 0)
-                << command.command.toStdString() << ": " << pasted.output.toStdString();
+            const Ran mended = run(shell, command.command, kTeacher);
+            EXPECT_EQ(mended.status, 0)
+                << command.command.toStdString() << ": " << mended.output.toStdString();
+            for (const PrintedCommand &printed : CommandsIn(mended.output))
+                EXPECT_EQ(run(shell, printed.command, kTeacher).status, 0)
+                    << printed.command.toStdString();
         }
-        Kept recordsAre = recordsWere;
-        recordsAre.names = 1;
-        EXPECT_EQ(KeptAt(records), recordsAre) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(name));
+        const Kept recordsAre = KeptAt(records);
+        EXPECT_EQ(recordsAre.bytes, recordsWere.bytes);
+        EXPECT_EQ(recordsAre.names, 1u);
         struct stat lists = {};
         ASSERT_EQ(::lstat(QFile::encodeName(closed + QStringLiteral("/students.dat")).constData(),
                           &lists),
