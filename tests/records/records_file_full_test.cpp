@@ -52,6 +52,20 @@ QString SaveAs(const Account &student, const QString &folder, const QByteArray &
         .output;
 }
 
+// A class folder laid out as the docs say (2750) in `base`, with the class's program folder and
+// tool: the folder.
+QString ClassFolderIn(const QString &base)
+{
+    const QString folder = base + QStringLiteral("/maths");
+    const QString program = folder + QStringLiteral("/Program");
+    MakeFolder(folder, kTeacher.uid, kClass, 02750);
+    MakeFolder(program, kTeacher.uid, kClass, 02755);
+    PutToolIn(program, kTeacher.uid, kClass);
+    PutFile(program + QStringLiteral("/pemberic"), "the class's program", kTeacher.uid, kClass,
+            0755);
+    return folder;
+}
+
 TEST(RecordsFileFullTest, ASaveThatWouldPassTheBoundIsToldAndTheTeachersPrintedMendMakesRoom)
 {
     if (::geteuid() != 0)
@@ -59,13 +73,8 @@ TEST(RecordsFileFullTest, ASaveThatWouldPassTheBoundIsToldAndTheTeachersPrintedM
     QTemporaryDir base(QStringLiteral("/tmp/records-full-XXXXXX"));
     ASSERT_TRUE(base.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
-    const QString folder = base.path() + QStringLiteral("/maths");
+    const QString folder = ClassFolderIn(base.path());
     const QString program = folder + QStringLiteral("/Program");
-    MakeFolder(folder, kTeacher.uid, kClass, 02750);
-    MakeFolder(program, kTeacher.uid, kClass, 02755);
-    PutToolIn(program, kTeacher.uid, kClass);
-    PutFile(program + QStringLiteral("/pemberic"), "the class's program", kTeacher.uid, kClass,
-            0755);
     // The teacher's file, the class's to write, full of the class's records.
     const QByteArray visit("K612070102050254005003004");
     const QString records = folder + QStringLiteral("/RECORDS.DAT");
@@ -161,13 +170,8 @@ TEST(RecordsFileFullTest, ASaveWithNoRecordsFileYetNamesTheTeachersMendAndThenLa
     QTemporaryDir base(QStringLiteral("/tmp/records-none-XXXXXX"));
     ASSERT_TRUE(base.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
-    const QString folder = base.path() + QStringLiteral("/maths");
+    const QString folder = ClassFolderIn(base.path());
     const QString program = folder + QStringLiteral("/Program");
-    MakeFolder(folder, kTeacher.uid, kClass, 02750);
-    MakeFolder(program, kTeacher.uid, kClass, 02755);
-    PutToolIn(program, kTeacher.uid, kClass);
-    PutFile(program + QStringLiteral("/pemberic"), "the class's program", kTeacher.uid, kClass,
-            0755);
     const QString records = folder + QStringLiteral("/RECORDS.DAT");
     const QString command = pf::ShellWord(program + QStringLiteral("/pemberic-class")) +
                             QStringLiteral(" mend-records ") + pf::ShellWord(folder);

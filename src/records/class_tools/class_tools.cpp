@@ -303,6 +303,15 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
     });
     const int listError = errno;
     const QString asideWord = word(aside);
+    // Names as the message shows them, and the rm of each.
+    const auto shownAndRemoved = [&](const QList<QByteArray> &names) {
+        std::pair<QStringList, QStringList> said;
+        for (const QByteArray &name : names) {
+            said.first.append(word(name));
+            said.second.append(QStringLiteral("rm -- ") + word(name));
+        }
+        return said;
+    };
     // Every record it holds is in the class's file: any of its other names here may go, a class
     // file's own name too (the file is the class's old one, judged by what it holds, and another
     // name would make it count for what it is not); a name elsewhere keeps the old file for
@@ -312,12 +321,7 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
         QString text = QStringLiteral(" Every %1 it holds is in %2 now.")
                            .arg(held.endsWith(u's') ? held.chopped(1) : held, fileName);
         if (!here.isEmpty()) {
-            QStringList shown;
-            QStringList commands;
-            for (const QByteArray &name : here) {
-                shown.append(word(name));
-                commands.append(QStringLiteral("rm -- ") + word(name));
-            }
+            const auto [shown, commands] = shownAndRemoved(here);
             text += QStringLiteral(" Its other %1 in this folder: %2. The account %3 removes "
                                    "%4, which leaves the old file under %5 alone:\n\n    %6\n")
                         .arg(here.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"),
@@ -347,12 +351,7 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
             .arg(shown.join(QStringLiteral(", ")), asideWord, fileName);
     }
     if (!others.isEmpty()) {
-        QStringList shown;
-        QStringList commands;
-        for (const QByteArray &name : others) {
-            shown.append(word(name));
-            commands.append(QStringLiteral("rm -- ") + word(name));
-        }
+        const auto [shown, commands] = shownAndRemoved(others);
         if (qint64(others.size()) + 1 >= qint64(info.st_nlink))
             return QStringLiteral(" Its other %1 in this folder: %2, the same file as %3. The "
                                   "account %4 removes %5, which leaves the file and its %6 "
