@@ -240,15 +240,23 @@ TEST_F(UnusableRecordsTest, TheTeachersToolsNameTheFileAndTheMend)
           QStringLiteral("with:\r\n\r\n    ") + command})
         EXPECT_TRUE(tooLong.contains(part)) << part.toStdString() << "\n" << tooLong.toStdString();
     // The class tools take no class folder others may make names in: the command that closes
-    // this old one comes first. Run as named, the two keep the records and leave out the bytes
-    // the truncate added, which are no records.
-    const QString close = QStringLiteral("chmod 2750 ") + pf::ShellWord(folder_.path());
-    EXPECT_TRUE(tooLong.contains(QStringLiteral("\r\n\r\n    ") + close + QStringLiteral("\r\n")))
-        << tooLong.toStdString();
-    EXPECT_LT(tooLong.indexOf(close), tooLong.indexOf(command)) << tooLong.toStdString();
+    // the old one root made comes first (a plain account's own folder needs none). Run as
+    // named, they keep the records and leave out the bytes the truncate added, which are no
+    // records.
+    QString close;
+    if (root_) {
+        close = QStringLiteral("chmod 2750 ") + pf::ShellWord(folder_.path());
+        EXPECT_TRUE(
+            tooLong.contains(QStringLiteral("\r\n\r\n    ") + close + QStringLiteral("\r\n")))
+            << tooLong.toStdString();
+        EXPECT_LT(tooLong.indexOf(close), tooLong.indexOf(command)) << tooLong.toStdString();
+    } else {
+        EXPECT_FALSE(tooLong.contains(QStringLiteral("chmod"))) << tooLong.toStdString();
+    }
     QProcess mend;
     mend.start(QStringLiteral("/bin/sh"),
-               {QStringLiteral("-c"), close + QStringLiteral(" && ") + command});
+               {QStringLiteral("-c"),
+                (close.isEmpty() ? QString() : close + QStringLiteral(" && ")) + command});
     ASSERT_TRUE(mend.waitForFinished(pf::test::kHangLimitMs));
     EXPECT_EQ(mend.exitCode(), 0) << mend.readAllStandardError().toStdString();
     EXPECT_GT(records, 0);
