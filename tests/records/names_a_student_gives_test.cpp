@@ -534,5 +534,68 @@ TEST_F(NamesAStudentGivesTest, AFileOfRootsBelowTheClassFolderIsNobodysToMoveIn)
     }
 }
 
+// A student's file of records left in the class folder from before it was closed: the mend names
+// it with its owner and its take-in, then the teacher's move of it out of the class folder, into
+// a name of the teacher's home the mend composed. Pasted by the teacher in bash and dash, each
+// record is in RECORDS.DAT once, the file is in the teacher's home as it was (the same file,
+// still the student's), the class folder holds no name of the student's, and the next mend
+// names nothing.
+TEST_F(NamesAStudentGivesTest, AStudentsFileOfRecordsIsTakenInThenMovedOutOfTheClosedFolder)
+{
+    QByteArray theirs;
+    for (int student = 2; student <= 4; ++student)
+        theirs += VisitOnDay(student, 1, 7);
+    for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+        SCOPED_TRACE(shell.toStdString());
+        makeClasses();
+        for (const QString &left :
+             QDir(home()).entryList({QStringLiteral("pemberic-moved-out-*")}, QDir::Files))
+            QFile::remove(home() + u'/' + left);
+        const QString records = net() + QStringLiteral("/RECORDS.DAT");
+        const QString mine = net() + QStringLiteral("/mine.dat");
+        const Ran made = before(net(), shell,
+                                QStringLiteral("printf '%1' > %2")
+                                    .arg(QString::fromLatin1(theirs), pf::ShellWord(mine)),
+                                kStudent);
+        ASSERT_EQ(made.status, 0) << made.output.toStdString();
+        const Kept was = KeptAt(mine);
+        ASSERT_EQ(was.bytes, theirs);
+        const QByteArray recordsWere = KeptAt(records).bytes;
+
+        const Ran ran = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
+        ASSERT_EQ(ran.status, 0) << ran.output.toStdString();
+        const std::vector<Given> given =
+            GivenWithRunners(ran.output, {kTeacher, kStudent, kClassmate}, kTeacher);
+        ASSERT_EQ(given.size(), 2u) << ran.output.toStdString();
+        EXPECT_TRUE(given[0].command.endsWith(QStringLiteral(" --take-in mine.dat")))
+            << ran.output.toStdString();
+        EXPECT_TRUE(given[1].command.startsWith(QStringLiteral("mv -n -T -- ") +
+                                                pf::ShellWord(mine) +
+                                                QStringLiteral(" ~/pemberic-moved-out-")))
+            << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(QStringLiteral("the account 63502's")))
+            << ran.output.toStdString();
+        pasteAll(shell, ran.output);
+
+        EXPECT_EQ(KeptAt(records).bytes, recordsWere + theirs);
+        EXPECT_EQ(KeptAt(mine).inode, ino_t(0));
+        const QStringList moved = QDir(home()).entryList({QStringLiteral("pemberic-moved-out-*")},
+                                                         QDir::Files | QDir::Hidden);
+        ASSERT_EQ(moved.size(), 1);
+        const QString there = home() + u'/' + moved.front();
+        EXPECT_EQ(KeptAt(there), was);
+        struct stat info;
+        ASSERT_EQ(::lstat(QFile::encodeName(there).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, kStudent.uid);
+
+        const Ran next = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
+        EXPECT_EQ(next.status, 0) << next.output.toStdString();
+        EXPECT_TRUE(
+            GivenWithRunners(next.output, {kTeacher, kStudent, kClassmate}, kTeacher).empty())
+            << next.output.toStdString();
+        EXPECT_EQ(KeptAt(records).bytes, recordsWere + theirs);
+    }
+}
+
 } // namespace
 } // namespace records_test

@@ -743,6 +743,33 @@ QString ErasedOnlySaid(const QString &folderPath, const SweepWords &words, const
                       .arg(pf::AccountName(info.st_uid), words.me);
 }
 
+// Once a file another account made in the class folder (before it was closed) has been taken in,
+// the folder's owner moves it out, never to be judged again: the class folder is its owner's alone
+// to change now. Its new name is one this run composed, in the owner's own home, so that nothing
+// of the student's choosing becomes a name there; the file keeps what it holds. Said only to the
+// folder's owner, and only where the way to the folder is the owner's alone.
+QString MoveOutSaid(const QString &folderPath, const struct stat &folderInfo,
+                    const QByteArray &kept, const struct stat &info, const SweepWords &words)
+{
+    const uid_t me = ::geteuid();
+    if (kept.contains('/') || info.st_uid == folderInfo.st_uid || info.st_uid == 0 ||
+        me != folderInfo.st_uid || !PathPrintableFor(me, folderPath))
+        return QString();
+    const QString from = QDir(folderPath).filePath(pf::PathOfNative(kept));
+    if (!pf::PrintableWord(from))
+        return QString();
+    const QString to = QStringLiteral("pemberic-moved-out-") +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                       u'-' + QString::fromLatin1(pf::RandomNamePart(6));
+    return QStringLiteral(" Then, as the file is the account %1's, made in the class folder while "
+                          "others could make names there, the account %2 moves it out of the "
+                          "class folder into its own home, where it stays as it is:\n\n    %3\n")
+        .arg(
+            pf::AccountName(info.st_uid), words.me,
+            pf::ShownCommand(
+                QStringLiteral("mv -n -T -- %1 ~/%2").arg(pf::ShellWord(from), pf::ShellWord(to))));
+}
+
 // What the sweep says of one file it found (as SettleSweptFile left it), having `budget` bytes
 // left to read; `classFileThere` where the folder holds the class's file in some spelling.
 SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat &folderInfo,
@@ -902,7 +929,8 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
         return {text + severalSaid()};
     if (found.lacks.isEmpty() || found.noRoom)
         return {text};
-    return {text + QStringLiteral(" Where they are the class's, ") + bring};
+    return {text + QStringLiteral(" Where they are the class's, ") + bring +
+            (journalsName ? QString() : MoveOutSaid(folderPath, folderInfo, kept, info, words))};
 }
 
 } // namespace
