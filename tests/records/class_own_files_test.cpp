@@ -210,7 +210,8 @@ TEST_F(ClassOwnFilesTest, AClassFilesOtherNameElsewhereHoldsNoSaveOfTheClass)
 
 // A student's file named as the program, beside a network class's files and holding records the
 // class lacks, is named with its take-in like a file of any other name, and the take-in brings
-// them in; the class's own program beside it is passed over.
+// them in; the teacher then moves the student's file out of the class folder; the class's own
+// program beside it is passed over.
 TEST_F(ClassOwnFilesTest, AStudentsFileNamedAsTheProgramIsJudgedByWhatItHolds)
 {
     makeNetworkClass();
@@ -226,12 +227,19 @@ TEST_F(ClassOwnFilesTest, AStudentsFileNamedAsTheProgramIsJudgedByWhatItHolds)
     EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
     EXPECT_TRUE(ran.output.contains(QStringLiteral("holds 5 records RECORDS.DAT lacks")))
         << ran.output.toStdString();
+    // Its take-in, then the teacher's move of the student's file out of the class folder.
     const QStringList printed = GivenCommands(ran.output);
-    ASSERT_EQ(printed.size(), 1) << ran.output.toStdString();
+    ASSERT_EQ(printed.size(), 2) << ran.output.toStdString();
     EXPECT_TRUE(printed.front().endsWith(QStringLiteral("--take-in pemberic")))
         << printed.front().toStdString();
-    EXPECT_EQ(RunAs(printed.front(), kTeacher).status, 0);
+    EXPECT_TRUE(printed.back().startsWith(QStringLiteral("mv -n -T -- ") +
+                                          pf::ShellWord(path("pemberic")) + QStringLiteral(" ~/")))
+        << printed.back().toStdString();
+    for (const QString &command : printed)
+        EXPECT_EQ(RunAs(InOwnHome(command, kTeacher), kTeacher).status, 0) << command.toStdString();
     EXPECT_EQ(Read(path("RECORDS.DAT")), kRecords + lacking);
+    EXPECT_FALSE(QFile::exists(path("pemberic")));
+    EXPECT_TRUE(QFile::exists(program_ + QStringLiteral("/pemberic")));
 }
 
 // A student's file of records with a second name at the tool's name, pemberic-class, in the class
