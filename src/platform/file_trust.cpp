@@ -494,17 +494,16 @@ TrustedPath TrustedWalk::refuseFolder(const WalkedFolder &folder, const Others &
 {
     const bool ownersOwn = IsTrustedAccount(folder.info.st_uid, alsoTrusted_);
     return refuse(OthersWords(OnTheWay(others, folder.path)), folder.path,
-                  // One command, which runs as printed: a folder of this account's home that is no
-                  // class's (not setgid) is its owner's alone to write; any other folder others
-                  // write is kept with the sticky bit, which keeps each name its owner's and takes
-                  // no class's write away.
-                  ownersOwn
-                      ? QStringLiteral("chmod %1 %2")
-                            .arg(OwnHomeFolder(folder.path) && !(folder.info.st_mode & S_ISGID)
-                                     ? QStringLiteral("go-w")
-                                     : QStringLiteral("+t"),
-                                 ShellWord(folder.path))
-                      : QString(), // another account's folder is given to nobody
+                  // One command, which runs as printed: a folder of this account's home, and a
+                  // class's folder anywhere (setgid: only its owner makes names there), is its
+                  // owner's alone to write; any other folder others write is kept with the sticky
+                  // bit, which keeps each name its owner's.
+                  ownersOwn ? QStringLiteral("chmod %1 %2")
+                                  .arg(OwnHomeFolder(folder.path) || (folder.info.st_mode & S_ISGID)
+                                           ? QStringLiteral("go-w")
+                                           : QStringLiteral("+t"),
+                                       ShellWord(folder.path))
+                            : QString(), // another account's folder is given to nobody
                   ownersOwn ? folder.info.st_uid : 0);
 }
 
@@ -720,6 +719,18 @@ TrustedWalk::Taken TrustedWalk::judgePart(int fd, const struct stat &info, const
         if (!why.isEmpty())
             refused = refuse(why, partPath, QString());
     }
+    // A link to follow in a folder nobody else may change now, that neither root, this account
+    // nor the folder's owner made: it was put there while others could (a class folder before it
+    // was closed) or given away by root, and where it leads is its owner's choice.
+    if (!refused && !end && sharedFolders_ && shared_.isEmpty() && S_ISLNK(info.st_mode) &&
+        !IsTrustedAccount(info.st_uid, alsoTrusted_) && info.st_uid != here.info.st_uid)
+        refused =
+            refuse(QStringLiteral("it is reached through the link %1, which the account %2 "
+                                  "made in a folder of the account %3's, where only links "
+                                  "of this account, of that folder's owner or of root are "
+                                  "followed")
+                       .arg(partPath, AccountName(info.st_uid), AccountName(here.info.st_uid)),
+                   partPath, QString());
     if (refused)
         ::close(fd);
     return refused;
@@ -1035,7 +1046,7 @@ struct HeldPart {
 
 } // namespace
 
-Others OthersWhoMayChangeTheWayTo(const QString &path, uid_t account)
+Others OthersWhoMayChangeTheWayTo(const QString &path, uid_t account, bool judgeTheEnd)
 {
     const Trust trust{account};
     const QByteArray native = NativePath(path);
@@ -1079,7 +1090,7 @@ Others OthersWhoMayChangeTheWayTo(const QString &path, uid_t account)
             !replaceable.nobody())
             return OnTheWay(replaceable, folderPath);
         if (last)
-            return OthersUnder(trust, info, next.fd);
+            return judgeTheEnd ? OthersUnder(trust, info, next.fd) : Others();
         folder = std::move(next);
         folderInfo = info;
         folderPath = partPath;

@@ -91,7 +91,10 @@ Others OthersWhoMayReplaceIn(const struct stat &folder, uid_t entryOwner,
 // must be root's or that account's, none a link, and none changeable by others (what the path
 // ends on not at all; a folder only where its sticky bit keeps the next part in its place). The
 // first part that fails says why, as Where::OnTheWay naming it, or Where::Itself for the end.
-Others OthersWhoMayChangeTheWayTo(const QString &path, uid_t account);
+// Without `judgeTheEnd`, what the path ends on is judged only as a part of the way is (root's or
+// the account's, no link, kept in its place): who else may change what it holds is not asked (a
+// folder whose own mode a command printed for the account is to change).
+Others OthersWhoMayChangeTheWayTo(const QString &path, uid_t account, bool judgeTheEnd = true);
 
 // An account as a message names it: its name and number ("jo (1002)"), or the number alone.
 QString AccountName(uid_t uid);
@@ -160,8 +163,8 @@ enum class WalkRule {
     // may change, only root, this account, `alsoTrusted` and that folder's owner are trusted:
     //  - on the path's own folders (no link followed yet), named by the caller, a link in such a
     //    folder is followed only when one of them made it and it has this one name (the rule the
-    //    kernel applies in sticky folders everyone may write); a link in a folder nobody else may
-    //    change is followed whoever made it;
+    //    kernel applies in sticky folders everyone may write); so is a link in a folder nobody
+    //    else may change (one that other accounts shared once, a class folder closed since);
     //  - once a link has been followed, the first such folder met (the one the link is in, or any
     //    one after it, below it or wherever a link leads) decides: every folder and link from
     //    there on must be one of theirs (and a link must have this one name), or the walk is

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace pf
@@ -462,20 +464,112 @@ FolderRun::~FolderRun()
         ::close(fd_);
 }
 
-QString ClassFolderWithoutStickyBit(const struct stat &folder, int fd, const QString &shownFolder)
+namespace
 {
-    // Whoever else may write a folder without the sticky bit may rename or remove anything in
-    // it, and put a link of their own at a name a tool is about to use.
-    const Others others = OthersWhoMayReplaceIn(folder, ::geteuid(), folder.st_uid, fd);
-    if (others.nobody())
+
+// The entries of the folder's access list, beside its owner's, that give write, as setfacl's
+// -m takes them with the write taken away ("u:1002:r-x", "g::r-x"); none where it has no list,
+// or none with a mask (where the group bits are the owning group's own entry, which the chmod
+// sets). The attribute's layout is the kernel's: a 4-byte header, then entries of a 2-byte tag,
+// a 2-byte permission and a 4-byte id.
+QStringList AccessListWriters(int fd)
+{
+    constexpr char kList[] = "system.posix_acl_access";
+    constexpr quint16 kNamedUser = 0x02, kGroupObject = 0x04, kNamedGroup = 0x08, kMask = 0x10;
+    constexpr quint16 kRead = 4, kWrite = 2, kRun = 1;
+    const QByteArray through = "/proc/self/fd/" + QByteArray::number(fd);
+    // A list is a few entries; one longer than this is read as none, and the chmod alone closes
+    // the folder all the same (it sets the mask, which bounds every entry).
+    constexpr ssize_t kMostBytes = 4 + 8 * 4096;
+    const ssize_t size = ::getxattr(through.constData(), kList, nullptr, 0);
+    if (size < 4 || size > kMostBytes)
+        return {};
+    QByteArray entries(size, '\0');
+    const ssize_t got = ::getxattr(through.constData(), kList, entries.data(), size_t(size));
+    if (got < 4 || got > size || (got - 4) % 8 != 0)
+        return {};
+    const auto at = [&](ssize_t offset, int bytes) {
+        quint32 value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = value << 8 | quint8(entries.at(qsizetype(offset + i)));
+        return value;
+    };
+    bool hasMask = false;
+    for (ssize_t entry = 4; entry < got; entry += 8)
+        hasMask = hasMask || at(entry, 2) == kMask;
+    QStringList writers;
+    for (ssize_t entry = 4; hasMask && entry < got; entry += 8) {
+        const quint32 tag = at(entry, 2);
+        const quint32 permission = at(entry + 2, 2);
+        if ((tag != kNamedUser && tag != kGroupObject && tag != kNamedGroup) ||
+            !(permission & kWrite))
+            continue;
+        const QString kept = QLatin1String(permission & kRead ? "r-" : "--") +
+                             QLatin1String(permission & kRun ? "x" : "-");
+        const QString id = tag == kGroupObject ? QString() : QString::number(at(entry + 4, 4));
+        writers.append(QLatin1String(tag == kNamedUser ? "u:" : "g:") + id + u':' + kept);
+    }
+    return writers;
+}
+
+} // namespace
+
+OpenClassFolder JudgeClassFolderNames(const struct stat &folder, int fd, const QString &given)
+{
+    OpenClassFolder judged;
+    judged.owner = folder.st_uid;
+    // Only its owner and root count: whether the account running the tool may write it says
+    // nothing of who else may.
+    judged.others = OthersWhoMayChange(folder, folder.st_uid, fd);
+    if (judged.others.who == Others::Who::ItsOwner)
+        judged.others = Others();
+    const QString real = RealPathOf(fd);
+    judged.path = real.startsWith(u'/') ? real : QDir::cleanPath(given);
+    if (!judged.open())
+        return judged;
+    // The command names the folder only where nobody but its owner and root could change the way
+    // to it: otherwise, by the time it is pasted, the path might lead to another folder.
+    if (!PrintableWord(judged.path) || judged.path == QLatin1String("/") ||
+        !OthersWhoMayChangeTheWayTo(judged.path, judged.owner, false).nobody())
+        return judged;
+    const QString word = ShellWord(judged.path);
+    judged.command = QStringLiteral("chmod 2750 ") + word;
+    if (const QStringList writers = AccessListWriters(fd); !writers.isEmpty())
+        judged.command += QStringLiteral(" && setfacl -m %1 %2").arg(writers.join(u','), word);
+    return judged;
+}
+
+QString OpenClassFolderSaid(const OpenClassFolder &judged, const QString &meanwhile)
+{
+    if (!judged.open())
         return QString();
-    return QStringLiteral("The folder %1 may be changed by another account (%2), and it has no "
-                          "sticky bit: whoever may write it could put a file or a link of their "
-                          "own at any name made there, and the program refuses such a class "
-                          "folder; nothing was read or changed. Its owner, %3, gives it the "
-                          "sticky bit, which keeps each file to its owner and the folder's "
-                          "owner, with:\n\n    chmod +t %1\n\nand then runs this command again.")
-        .arg(shownFolder, OthersWords(others.alone()), AccountName(folder.st_uid));
+    const QString shown = ShellWord(judged.path);
+    const QString owner = AccountName(judged.owner);
+    const QString lead =
+        QStringLiteral("The class folder %1 lets accounts other than its owner, %2, and root "
+                       "make names in it (%3): any of them could put a file or a link of their "
+                       "own at a name the class's files or the tools use, or give a class file a "
+                       "name of their own. %4 Its owner, %2, closes it to everyone else, as "
+                       "docs/teachers.md, Network mode, lays a class folder out (the class still "
+                       "reads the lists and writes RECORDS.DAT)")
+            .arg(shown, owner, OthersWords(judged.others.alone()), meanwhile);
+    if (judged.command.isEmpty())
+        return lead + QStringLiteral(", naming it by a way only it and root may change (the way "
+                                     "to %1 passes through a folder another account may change, "
+                                     "or its name cannot stand in a command): mode 2750, with "
+                                     "no access-list entry that gives anyone else write.")
+                          .arg(shown);
+    return lead + QStringLiteral(", with:\n\n    %1\n").arg(ShownCommand(judged.command));
+}
+
+QString ClassFolderOpenToOthers(const struct stat &folder, int fd, const QString &shownFolder)
+{
+    const OpenClassFolder judged = JudgeClassFolderNames(folder, fd, shownFolder);
+    if (!judged.open())
+        return QString();
+    return OpenClassFolderSaid(judged, QStringLiteral("So the class tools take no such folder: "
+                                                      "nothing was read or changed.")) +
+           QStringLiteral("\nOnce it is closed, this command may run again.");
 }
 
 QString HoldFolderForRun(const QString &folderPath, FolderRun *run)
@@ -492,9 +586,9 @@ QString HoldWalkedFolderForRun(const TrustedPath &walk, const QString &folderPat
     if (!walk.refused.isEmpty() || walk.folder < 0)
         return QString();
     const QString shown = ShellWord(cleaned);
-    const QString sticky = ClassFolderWithoutStickyBit(walk.folderInfo, walk.folder, shown);
-    if (!sticky.isEmpty())
-        return sticky;
+    if (const QString open = ClassFolderOpenToOthers(walk.folderInfo, walk.folder, cleaned);
+        !open.isEmpty())
+        return open;
     const uid_t owner = walk.folderInfo.st_uid;
     if (::geteuid() != owner && ::geteuid() != 0)
         return QString();

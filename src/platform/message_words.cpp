@@ -395,13 +395,12 @@ void Print(FILE *to, const QString &text)
 
 QString SecondNameMendSaid()
 {
-    return QStringLiteral("the mend never reads a file with a second name: where its other names "
-                          "are in the class folder (or in a folder below it that the folder's "
-                          "owner may read), it leaves the file at its name with all it holds and "
-                          "says who removes those names; otherwise it puts the file aside unread, "
-                          "gives the class a new, empty file of the folder owner's that the class "
-                          "may write, and says how the records in the old one come back once it "
-                          "has one name");
+    return QStringLiteral("the mend reads the class's own file of several names (the folder "
+                          "owner's, of the class's group) without changing it, carries every "
+                          "record of it into a new file of the folder owner's that the class may "
+                          "write, puts the old one aside and names its other names; another "
+                          "file of several names (another class's, linked in) it puts aside "
+                          "unread, and says how its records come back once it has one name");
 }
 
 } // namespace pf

@@ -86,8 +86,8 @@ QString BoundedMessage(const QString &text);
 void Print(FILE *to, const QString &text);
 
 // What the mend of a class's records does with a file of several names, as the program and every
-// tool tell it (one clause, lower case, no full stop): where the file's other names can be found
-// in the class folder it stays at its name with all it holds; elsewhere it goes aside unread.
+// tool tell it (one clause, lower case, no full stop): the class's own is read and carried into a
+// new file; another goes aside unread.
 QString SecondNameMendSaid();
 
 } // namespace pf

@@ -79,7 +79,7 @@ struct FirstNamesPlace {
 
 // The program's folder is a network class's where the folder above holds the network lists, or,
 // before its first lists, is set up as a network class's folder is (the program folder owner's,
-// its group writes it, setgid and sticky): a one-computer list beside the program would make it
+// setgid, its group's to read, 2750): a one-computer list beside the program would make it
 // a one-computer class's folder, which the class tools then refuse to write network lists above.
 FirstNamesPlace WhereTheFirstNamesGo()
 {
@@ -163,6 +163,11 @@ QString FirstNamesRefused(const FirstNamesPlace &place)
                                         "Manage Student Names. Until then, click \"Skip Login\" "
                                         "to work without saving your progress.")
                              .arg(pf::AccountName(place.owner));
+    // This account's own class folder that others may make names in: named with the command that
+    // closes it, first.
+    if (own)
+        if (const QString open = OpenClassFolderForItsOwner(place.above); !open.isEmpty())
+            message += QStringLiteral("\r\n\r\n") + open;
     if (!place.networkLists) {
         // A network class folder before its first lists: they come from the teacher's plain
         // list, written by make-files, never from a name manager beside the program.

@@ -143,6 +143,10 @@ void FrmNetworkLogin::Form_Load()
 {
     forms::CenterForm(this);
     pf::ShowModal(LoadFrmLogo());
+    // The teacher's own login in an old class folder others may make names in: the folder and
+    // the command that closes it. A student's login saves as before.
+    if (const QString open = OpenClassFolderForItsOwner(gDataPath); !open.isEmpty())
+        pf::MsgBox(open, pf::vbExclamation);
     ReadClasses();
     FillClassList();
     // An empty list would leave the student clicking a Login that does nothing, and the teacher

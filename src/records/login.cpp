@@ -2,7 +2,9 @@
 
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/file_trust.h"
+#include "platform/folder_run_lock.h"
 #include "platform/message_words.h"
 #include "platform/recordfile.h"
 #include "platform/runtime.h"
@@ -18,6 +20,7 @@
 #include <QListWidget>
 #include <QListWidgetItem>
 #include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 
@@ -207,4 +210,23 @@ QString ListReadFailedMessage(const QString &fileName, const QString &problem)
                             pf::ShownCommand(command));
     }
     return message;
+}
+
+QString OpenClassFolderForItsOwner(const QString &classFolder)
+{
+    const int fd = ::open(pf::NativePath(QDir::cleanPath(classFolder)).constData(),
+                          O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat info;
+    const bool seen = fd >= 0 && ::fstat(fd, &info) == 0 && info.st_uid == ::geteuid();
+    const pf::OpenClassFolder judged =
+        seen ? pf::JudgeClassFolderNames(info, fd, classFolder) : pf::OpenClassFolder();
+    if (fd >= 0)
+        ::close(fd);
+    // Ending on its command's line: the login puts the next paragraph one blank line below.
+    QString said = pf::OpenClassFolderSaid(
+        judged, QStringLiteral("The class's saves still go to RECORDS.DAT, but the class tools "
+                               "(pemberic-class) take no such folder until it is closed."));
+    while (said.endsWith(u'\n'))
+        said.chop(1);
+    return said.replace(u'\n', QStringLiteral("\r\n"));
 }

@@ -87,3 +87,9 @@ bool ReadDataRecords(const QString &fileName, int recordLength, QStringList *rec
 // named with its folder, and, for a list this account may not read, the command its owner runs
 // to let the class read it.
 QString ListReadFailedMessage(const QString &fileName, const QString &problem);
+
+// What the class folder `classFolder` says to its owner's own login where accounts other than it
+// and root may make names in it (an old class folder, 3770): the folder and the command that
+// closes it (pf::OpenClassFolderSaid), the class's saves going on meanwhile. Empty where it is
+// closed, or where this account is not its owner: a student's program saves as before.
+QString OpenClassFolderForItsOwner(const QString &classFolder);

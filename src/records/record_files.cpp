@@ -3,7 +3,9 @@
 #include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/dialogs.h"
+#include "platform/file_io.h"
 #include "platform/file_trust.h"
+#include "platform/folder_run_lock.h"
 #include "platform/forms.h"
 #include "platform/journal.h"
 #include "platform/message_words.h"
@@ -300,6 +302,8 @@ QString pastBoundMessage(const pf::RecordFile &file)
            pf::ShownCommand(command).replace(u'\n', QStringLiteral("\r\n"));
 }
 
+QString NoRecordsFileSaid(const pf::RecordFileFound &found, QString *mend);
+
 // The entries of a list of the data folder (whole records of `recordLength`) for which `each`
 // is called, read whole under the readers' lock; false, with why in *problem, where the list
 // could not be read (a missing list has none).
@@ -391,11 +395,20 @@ bool writeLocked(const QString &fileName, int recordLength,
                 return false;
             continue;
         }
+        // No records file, and none this account may make: its owner's mend makes one, after
+        // which the same save goes there.
+        QString mend;
+        const QString none =
+            fileName.compare(QString::fromUtf16(kRecordsFileName), Qt::CaseInsensitive) == 0
+                ? NoRecordsFileSaid(pf::LookAtRecordFile(dataFile(fileName)), &mend)
+                : QString();
         const QString prompt =
             QStringLiteral("We could not save your data in the file ") + shownName(fileName) +
-            QStringLiteral(": ") + reason +
-            QStringLiteral(".\r\n\r\nDo you want to try again? If not, the program goes on "
-                           "without saving this record.");
+            QStringLiteral(": ") + (none.isEmpty() ? reason : none) + u'.' +
+            (mend.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + mend) +
+            QStringLiteral("\r\n\r\nDo you want to try again%1? If not, the program goes on "
+                           "without saving this record.")
+                .arg(none.isEmpty() ? QString() : QStringLiteral(" (once it has run)"));
         if (pf::MsgBox(prompt, pf::vbYesNo + pf::vbExclamation) != pf::vbYes)
             return false;
     }
@@ -681,6 +694,39 @@ bool FolderOwnerMayRead(const struct stat &file, const struct stat &folder)
     return pf::AccountMayRead(folder.st_uid, file, folder.st_gid);
 }
 
+// Why this account cannot save to RECORDS.DAT where there is none yet and it may make no file in
+// the class folder (a class folder of the teacher's, 2750, before make-files or the mend made the
+// file), and the mend that makes it, the folder owner's, into *mend; empty otherwise. Looked at
+// by the folder's name, for the words only.
+QString NoRecordsFileSaid(const pf::RecordFileFound &found, QString *mend)
+{
+    const QByteArray folder = pf::NativePath(QDir::cleanPath(gDataPath));
+    const QByteArray file = pf::NativePath(
+        found.path.isEmpty() ? dataFile(QString::fromUtf16(kRecordsFileName)) : found.path);
+    struct stat info;
+    if (found.exists || ::lstat(file.constData(), &info) == 0 || errno != ENOENT ||
+        ::geteuid() == 0 || ::stat(folder.constData(), &info) != 0 || info.st_uid == ::geteuid() ||
+        ::access(folder.constData(), W_OK) == 0)
+        return QString();
+    // Built for the folder's owner, through the class's own tool, as a full file's mend is.
+    const QString folderPath = QDir::cleanPath(gDataPath);
+    if (mend && info.st_uid != 0) {
+        const QString command = class_tools::CommandFor(info.st_uid, folderPath, "mend-records",
+                                                        {class_tools::CommandWord(folderPath)});
+        *mend = QStringLiteral("The account %1, who owns the folder, makes an empty %2 of its own "
+                               "that the class may write, where the next save goes")
+                    .arg(pf::AccountName(info.st_uid), QString::fromUtf16(kRecordsFileName));
+        *mend += class_tools::IsWithheld(command)
+                     ? QStringLiteral(": ") + class_tools::WithheldWords(command)
+                     : QStringLiteral(", with:\r\n\r\n    ") +
+                           pf::ShownCommand(command).replace(u'\n', QStringLiteral("\r\n"));
+    }
+    return QStringLiteral("the class folder %1 holds no %2 yet, and only its owner, the account "
+                          "%3, makes files there")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(gDataPath)),
+             QString::fromUtf16(kRecordsFileName), pf::AccountName(info.st_uid));
+}
+
 // The mend of a data file other than the records that is another account's, or has a second
 // name, in a folder whose owner is not root. The class list: the folder's owner makes a new list
 // of its own with the class tool, every student keeping the number they had (the records of a
@@ -729,9 +775,9 @@ QString OtherListMend(const pf::RecordFileFound &found, const QString &fileName,
         .arg(pf::ShownPath(path), why, keeper, MoveNameAsideCommand(path));
 }
 
-} // namespace
-
-QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
+// The mend of the file `found` at `fileName`'s name, as DataFileMend gives it, without what is
+// said first of a class folder others may make names in.
+QString MendOfTheFile(const pf::RecordFileFound &found, const QString &fileName)
 {
     const bool records =
         fileName.compare(QString::fromUtf16(kRecordsFileName), Qt::CaseInsensitive) == 0;
@@ -800,6 +846,25 @@ QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
     return text;
 }
 
+} // namespace
+
+QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName)
+{
+    const QString mend = MendOfTheFile(found, fileName);
+    if (mend.isEmpty() || !found.folderKnown)
+        return mend;
+    // The class tools take no class folder others may make names in (an old class folder, 3770):
+    // its owner closes it first, with the one command that does.
+    const pf::OpenClassFolder judged =
+        pf::JudgeClassFolderNames(found.folderInfo, -1, QDir::cleanPath(gDataPath));
+    if (!judged.open())
+        return mend;
+    return pf::OpenClassFolderSaid(judged, QStringLiteral("The class tools take no such folder "
+                                                          "until it is closed."))
+               .replace(u'\n', QStringLiteral("\r\n")) +
+           QStringLiteral("\r\n") + mend;
+}
+
 QString DataFileMend(const QString &fileName)
 {
     return DataFileMend(pf::LookAtRecordFile(dataFile(fileName)), fileName);
@@ -811,6 +876,14 @@ bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite,
     // One walk: the decision, the reason and the mend all come from what it found.
     const pf::RecordFileFound found = pf::LookAtRecordFile(
         dataFile(fileName), rewrite ? pf::LookFor::Rewrite : pf::LookFor::Change);
+    // The records of a class whose folder this account may make no file in: there is no file to
+    // save to until its owner makes one.
+    if (!found.exists &&
+        fileName.compare(QString::fromUtf16(kRecordsFileName), Qt::CaseInsensitive) == 0)
+        if (const QString none = NoRecordsFileSaid(found, mend); !none.isEmpty()) {
+            *problem = none;
+            return false;
+        }
     if (found.error == pf::FileError::None)
         return true;
     *problem = found.detail.isEmpty() ? pf::DescribeFileError(found.error, found.systemError)
@@ -1274,23 +1347,24 @@ QString TeacherToolsRefusal()
                              : found.detail),
                 DataFileMend(found, fileName));
         }
-        if (!found.folderShared || found.info.st_uid == self)
+        if (found.info.st_uid == self)
             continue;
         const QString owner = pf::AccountName(found.info.st_uid);
         const QString path = QDir::toNativeSeparators(QDir::cleanPath(found.path));
+        // Another account's file in this class's folder (a student's save made it first, while
+        // the class could make names there): the folder's owner makes it its own again, whether
+        // others share the folder still or it was closed since.
         if (found.folderKnown && found.info.st_uid != found.folderInfo.st_uid &&
-            found.folderInfo.st_uid != 0) {
-            // Another account's file in this class's folder (a student's save made it first):
-            // the folder's owner makes it its own again.
+            found.folderInfo.st_uid != 0 && (found.folderShared || found.folderInfo.st_uid == self))
             return WithMend(
                 QStringLiteral("The teacher's tools stay closed: the class file %1 belongs to "
-                               "the account %2, not to the account %3 who owns its folder, "
-                               "and other accounts share the folder, so only the account %2 "
-                               "(or root) could change it, whatever teacher password this "
-                               "account has.")
+                               "the account %2, not to the account %3 who owns its folder, so "
+                               "only the account %2 (or root) could change it, whatever teacher "
+                               "password this account has.")
                     .arg(path, owner, pf::AccountName(found.folderInfo.st_uid)),
                 DataFileMend(found, fileName));
-        }
+        if (!found.folderShared)
+            continue;
         return QStringLiteral("This class belongs to the account %1: its file %2 is that "
                               "account's, and other accounts share its folder, so only that "
                               "account (or root) may open the teacher's tools, whatever teacher "

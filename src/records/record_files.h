@@ -255,7 +255,8 @@ bool DataFileChangeable(const QString &fileName, QString *problem, bool rewrite 
 // (class_tools::MendListCommand). Any other file of another account, or with a second name: the
 // folder's owner moves the name aside (mv -n, which never replaces a name) and the program makes
 // the file anew. Nothing for a folder of root's, unless the tool beside the program is root's
-// too.
+// too. In a class folder others may make names in (an old class folder), which the class tools
+// refuse, the command that closes it comes first (pf::OpenClassFolderSaid).
 QString DataFileMend(const pf::RecordFileFound &found, const QString &fileName);
 // The same, from one walk to the data file.
 QString DataFileMend(const QString &fileName);

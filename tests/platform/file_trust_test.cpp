@@ -560,10 +560,10 @@ TEST_F(WalkTrustedPathTest, EveryPartIsTrustedOnlyWhenNobodyElseMayChangeIt)
     folder("teacher", kTeacher, 0755);
     file("teacher/own.ini", kTeacher, 0600);
     file("teacher/group.ini", kTeacher, 0660);
-    folder("sticky", 0, 03775); // the documented class folder
+    folder("sticky", 0, 03775); // an old class folder, which the class writes
     file("sticky/teacher.ini", kTeacher, 0600);
     file("sticky/student.ini", kStudent, 0600);
-    folder("setgid", 0, 02775); // without the sticky bit
+    folder("setgid", 0, 02775); // a class's folder the class may write, without the sticky bit
     file("setgid/teacher.ini", kTeacher, 0600);
     folder("student", kStudent, 0700);
     file("student/private", kStudent, 0600);
@@ -581,7 +581,7 @@ TEST_F(WalkTrustedPathTest, EveryPartIsTrustedOnlyWhenNobodyElseMayChangeIt)
         {"sticky/none.ini", "trusted: none.ini missing", ""},
         {"sticky/student.ini", "refused: it belongs to the account", ""},
         {"setgid/teacher.ini", "refused: the folder", "no sticky bit"},
-        {"setgid/none.ini", "refused: the folder", "chmod +t"},
+        {"setgid/none.ini", "refused: the folder", "chmod go-w"},
         {"teacher/link.ini", "trusted: own.ini exists", ""},
         {"sticky/planted.ini", "refused: it is reached through the link", "61642"},
         {"sticky/sub/private", "refused: it is reached through the link", "sub"},
@@ -611,20 +611,24 @@ TEST_F(WalkTrustedPathTest, EveryPartIsTrustedOnlyWhenNobodyElseMayChangeIt)
         Walk(path("teacher/own.ini"), kStudent).startsWith(QStringLiteral("refused: the folder")));
 }
 
-// A folder of the account's own home that others may write is mended by taking their write away,
-// unless it is setgid, a class's folder (a one-computer class in the teacher's home): that one
-// keeps the class's write and is given the sticky bit.
-TEST_F(WalkTrustedPathTest, AClassFolderInTheOwnersHomeKeepsTheClassesWrite)
+// A folder others may write is mended by taking their write away where it is of the account's
+// own home, or a class's (setgid: only its owner makes names in a class folder), and given the
+// sticky bit anywhere else (a folder others share by design, that keeps each name its owner's).
+TEST_F(WalkTrustedPathTest, AClassFolderIsMendedByTakingOthersWriteAway)
 {
     folder("home", kTeacher, 0755);
     folder("home/class", kTeacher, 02770);
     folder("home/open", kTeacher, 0770);
+    folder("shared", kTeacher, 0777);
+    folder("class", kTeacher, 02770);
     const struct {
         const char *path;
         const char *mend;
     } cases[] = {
-        {"home/class/RECORDS.DAT", "chmod +t "},
+        {"home/class/RECORDS.DAT", "chmod go-w "},
         {"home/open/notes", "chmod go-w "},
+        {"shared/notes", "chmod +t "},
+        {"class/RECORDS.DAT", "chmod go-w "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
@@ -658,8 +662,8 @@ TEST_F(WalkTrustedPathTest, MissingFoldersAreMadeOnlyWhereTheyStayTheAccounts)
 
 // A folder the class shares by design is walked through, and only its links are judged: one
 // that another member planted there is not followed, nor a second name given to a link; links
-// of this account, of the folder's owner and of root are, and so is any link in a folder nobody
-// else may change.
+// of this account, of the folder's owner and of root are. So in a folder nobody else may change
+// now (a class folder closed since): another member's link there, from before, is not followed.
 TEST_F(WalkTrustedPathTest, InASharedFolderOnlyLinksOfTrustedAccountsAreFollowed)
 {
     folder("teacher", kTeacher, 0755);
@@ -686,7 +690,7 @@ TEST_F(WalkTrustedPathTest, InASharedFolderOnlyLinksOfTrustedAccountsAreFollowed
         {"shared/byroot.dat", "trusted: own.ini exists", ""},
         {"shared/mine.dat", "trusted: own.ini exists", ""},
         {"shared/dangling.dat", "trusted: none.ini missing", ""},
-        {"teacher/students.dat", "trusted: student.dat exists", ""},
+        {"teacher/students.dat", "refused: it is reached through the link", "61642"},
     };
     ExpectWalks(cases, kTeacher, pf::WalkRule::LinksInSharedFolders);
     EXPECT_TRUE(Walk(path("shared/teacher.dat"), kTeacher).startsWith(QStringLiteral("refused")));

@@ -4,6 +4,7 @@
 
 #include "platform/file_replace.h"
 #include "platform/folder_run_lock.h"
+#include "platform/message_words.h"
 #include "platform/test_hooks.h"
 
 #include <QByteArray>
@@ -391,6 +392,56 @@ TEST_F(FolderRunLockTest, AThirdRunNeverTakesTheNameWhileASwapHasItForAMoment)
     EXPECT_TRUE(TheFileAtTheNameIsHeld());
     second.reset();
     EXPECT_FALSE(TheFileAtTheNameIsHeld());
+}
+
+// A class folder others may make names in is judged open, and its owner is given the one command
+// that closes it only where the command names that very folder: where nobody but its owner and
+// root could change the way to it, and its name can stand in a command. Otherwise the words say
+// how it is to be closed. A folder closed (2750) is not open, and nothing is said of it.
+TEST_F(FolderRunLockTest, TheOwnersCommandNamesTheFolderOnlyByAWayNobodyElseMayChange)
+{
+    const QByteArray base = QFile::encodeName(dir_.path());
+    const QByteArray shared = base + "/shared";
+    ASSERT_EQ(::mkdir(shared.constData(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.constData(), 0777), 0);
+    const struct {
+        const char *what;
+        QByteArray folder;
+        mode_t mode;
+        bool open;
+        bool printed;
+    } cases[] = {
+        // Every account may make names: the test's own group may be the account's alone.
+        {"every account may make names", base + "/class", 02777, true, true},
+        {"closed", base + "/closed", 02750, false, false},
+        {"a name no command carries", base + "/cl\nass", 02777, true, false},
+        {"in a folder every account may change", shared + "/class", 02777, true, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::mkdir(c.folder.constData(), 0700), 0);
+        ASSERT_EQ(::chmod(c.folder.constData(), c.mode), 0);
+        const int fd = ::open(c.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        struct stat info;
+        ASSERT_EQ(::fstat(fd, &info), 0);
+        const QString path = QFile::decodeName(c.folder);
+        const pf::OpenClassFolder judged = pf::JudgeClassFolderNames(info, fd, path);
+        ::close(fd);
+        EXPECT_EQ(judged.open(), c.open);
+        const QString said = pf::OpenClassFolderSaid(judged, QStringLiteral("Meanwhile."));
+        EXPECT_EQ(said.isEmpty(), !c.open) << said.toStdString();
+        if (!c.open)
+            continue;
+        EXPECT_EQ(judged.command.isEmpty(), !c.printed) << judged.command.toStdString();
+        if (c.printed) {
+            EXPECT_EQ(judged.command, QStringLiteral("chmod 2750 ") + pf::ShellWord(path));
+            EXPECT_TRUE(said.contains(QStringLiteral("\n\n    chmod 2750 "))) << said.toStdString();
+        } else {
+            EXPECT_FALSE(said.contains(QStringLiteral("chmod"))) << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("mode 2750"))) << said.toStdString();
+        }
+    }
 }
 
 } // namespace

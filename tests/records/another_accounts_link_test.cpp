@@ -63,7 +63,7 @@ class AnotherAccountsLinkTest : public ::testing::Test
                 "class 7 70 Algebra\nstudent 3 - Ida Moss\n", kTeacher.uid, kTeacher.gid, 0644);
         // The teacher's network class, and another class of the teacher's with live records.
         for (const QString &folder : {net(), other()}) {
-            MakeFolder(folder, kTeacher.uid, kClass, 03770);
+            MakeFolder(folder, kTeacher.uid, kClass, 02750);
             MakeFolder(folder + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid, 0755);
             PutProgram(folder + QStringLiteral("/Program"), kTeacher);
         }
@@ -72,14 +72,14 @@ class AnotherAccountsLinkTest : public ::testing::Test
             fifty += Activity("K6", 8, student);
         PutFile(other() + QStringLiteral("/RECORDS.DAT"), fifty, kTeacher.uid, kClass, 0660);
         // A one-computer class of the teacher's, which the class writes.
-        MakeFolder(one(), kTeacher.uid, kClass, 03770);
+        MakeFolder(one(), kTeacher.uid, kClass, 02750);
         PutProgram(one(), kTeacher);
         PutFile(one() + QStringLiteral("/STUDENTS.DAT"), RosterRecord("Ann Lee", 1), kTeacher.uid,
                 kClass, 0660);
         // A class folder before its first lists or records.
-        MakeFolder(bare(), kTeacher.uid, kClass, 03770);
+        MakeFolder(bare(), kTeacher.uid, kClass, 02750);
         // Another teacher's live class.
-        MakeFolder(phys(), kOtherTeacher.uid, kOtherClass, 03770);
+        MakeFolder(phys(), kOtherTeacher.uid, kOtherClass, 02750);
         PutFile(phys() + QStringLiteral("/RECORDS.DAT"), Activity("K6", 5, 1), kOtherTeacher.uid,
                 kOtherClass, 0660);
     }
@@ -339,9 +339,9 @@ TEST_F(AnotherAccountsLinkTest, AnInstallOfAFolderNotMadeYetBelowAStudentsLinkNa
 // read is the file the walk found, named by its own path in the command the message gives (the
 // class folder's program folder was named, so the lists' own folder is given). The student then
 // points the link at another list of the teacher's; the command, pasted by the teacher, writes
-// the class's lists from the list judged. A link of the student's as the list in the class
-// folder, which the class may write, is not followed: it is refused, in words naming it and its
-// owner, before any command that would name it is given, and nothing is written.
+// the class's lists from the list judged. A link of the student's as the list in an old class
+// folder, which the class may write, is no list of any run: the folder itself is refused, naming
+// the command that closes it, and nothing is written.
 TEST_F(AnotherAccountsLinkTest, MakeFilesGivenAStudentsLinkAsItsListReadsAndNamesTheListJudged)
 {
     const QString list = studentsHome() + QStringLiteral("/list");
@@ -384,9 +384,10 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesGivenAStudentsLinkAsItsListReadsAndName
         EXPECT_FALSE(classes.contains("Biology")) << classes.toStdString();
     }
 
-    // The student's link in the class folder, which the class may write, given with the class
-    // folder, or with a program folder, where the command that names the lists' own folder
+    // The student's link in an old class folder, which the class may write, given with the
+    // class folder, or with a program folder, where the command that names the lists' own folder
     // would be given.
+    ASSERT_EQ(::chmod(QFile::encodeName(bare()).constData(), 03770), 0);
     const QString inTheClass = bare() + QStringLiteral("/list");
     pointList(inTheClass, judged);
     for (const QString &folder : {bare(), net() + QStringLiteral("/Program")}) {
@@ -396,12 +397,18 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesGivenAStudentsLinkAsItsListReadsAndName
             const Ran ran =
                 RunIn(shell, Tool(QStringLiteral("make-files"), {inTheClass, folder}), kTeacher);
             EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
-            EXPECT_TRUE(ran.output.startsWith(
-                QStringLiteral("The list %1 is not read: ").arg(pf::ShellWord(inTheClass))))
+            // Given as the class folder, the folder is refused; given another folder, the link,
+            // in a folder other accounts share, is no list that is read.
+            EXPECT_TRUE(
+                folder == bare()
+                    ? ran.output.contains(
+                          QStringLiteral("The class folder %1 lets accounts other than its owner")
+                              .arg(pf::ShellWord(bare())))
+                    : ran.output.startsWith(QStringLiteral("The list %1 is not read: ")
+                                                .arg(pf::ShellWord(inTheClass))))
                 << ran.output.toStdString();
-            EXPECT_TRUE(ran.output.contains(QString::number(kStudent.uid)))
-                << ran.output.toStdString();
-            EXPECT_TRUE(CommandsIn(ran.output).empty()) << ran.output.toStdString();
+            for (const PrintedCommand &command : CommandsIn(ran.output))
+                EXPECT_FALSE(command.command.contains(inTheClass)) << command.command.toStdString();
             EXPECT_EQ(
                 QDir(bare()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
                 QStringList({QStringLiteral("list")}));
@@ -415,7 +422,8 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesGivenAStudentsLinkAsItsListReadsAndName
 // while the class could still write the folder. The student's ~/lc leads to the class folder,
 // and ~/lc2 to that link. The teacher's make-files, given the list by any of these ways, judges
 // it where it really is and reads no word of the student's: it is refused, its words name each
-// link and where that link led, and every command it prints, pasted by its addressee in bash
+// link of the student's own folder and where it led, and the link in the class folder, which is
+// followed no more, and every command it prints, pasted by its addressee in bash
 // and dash, leaves the class's lists and records the same files with the same bytes, with no
 // student added and no password set.
 TEST_F(AnotherAccountsLinkTest, MakeFilesJudgesAListWhereItIsWhateverWayLedThere)
@@ -462,7 +470,11 @@ TEST_F(AnotherAccountsLinkTest, MakeFilesJudgesAListWhereItIsWhateverWayLedThere
                QStringLiteral(" of the account %1's, which led to %2: that ")
                    .arg(student, pf::ShellWord(to));
     };
-    const QString listLed = led(inTheClass, inTheClass, mine);
+    // The student's link in the class folder, made before it was closed, is followed by nobody.
+    const QString listLed =
+        QStringLiteral("it is reached through the link %1, which the account %2 made in a folder "
+                       "of the account %3's")
+            .arg(inTheClass, pf::AccountName(kStudent.uid), pf::AccountName(kTeacher.uid));
     const struct {
         QString way;
         QStringList said;

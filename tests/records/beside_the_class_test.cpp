@@ -63,7 +63,7 @@ class BesideTheClassTest : public ::testing::TestWithParam<Layout>
             program_ = folder_;
             PutFile(path("STUDENTS.DAT"), kStudents, kTeacher.uid, kClassGroup, 0640);
         } else {
-            MakeFolder(folder_, kTeacher.uid, kClassGroup, 03770);
+            MakeFolder(folder_, kTeacher.uid, kClassGroup, 02750);
             program_ = folder_ + QStringLiteral("/Program");
             MakeFolder(program_, kTeacher.uid, kClassGroup, 02755);
             PutFile(path("classes.dat"), QByteArray("Algebra").leftJustified(25) + "  60 12",
@@ -288,11 +288,14 @@ TEST_P(BesideTheClassTest, TheSweepNeitherRemovesASpellingNorMovesAnotherAccount
     const Account ann{62402, 62402, {62402, kClassGroup}};
     const QByteArray lacking = WrittenRecord(700, 99);
     PutFile(path(QStringLiteral("kept")), lacking, kTeacher.uid, kClassGroup, 0640);
-    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && printf %2 > mine && chmod 640 mine && ln mine "
-                                   "records.dat && printf %2 > theirs && chmod 640 theirs && "
-                                   "ln theirs .RECORDS.DAT.new-zzzzzzzzzz")
-                        .arg(pf::ShellWord(folder_), QString::fromLatin1(WrittenRecord(800, 99))),
-                    ann)
+    // Made before the folder was closed.
+    ASSERT_EQ(BeforeTheFolderWasClosed(
+                  folder_,
+                  QStringLiteral("cd %1 && printf %2 > mine && chmod 640 mine && ln mine "
+                                 "records.dat && printf %2 > theirs && chmod 640 theirs && "
+                                 "ln theirs .RECORDS.DAT.new-zzzzzzzzzz")
+                      .arg(pf::ShellWord(folder_), QString::fromLatin1(WrittenRecord(800, 99))),
+                  ann)
                   .status,
               0);
     // The take-in names the other spelling and gives the mend, taking nothing in.

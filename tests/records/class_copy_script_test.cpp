@@ -417,9 +417,9 @@ TEST_F(ClassCopyScriptTest, AMarkOfAnotherAccountsNamingTheClassIsNotBelieved)
 }
 
 // As the teacher's own account, under the umask logins have, in a class folder of Network mode
-// (the class group's, setgid and sticky, RECORDS.DAT a student's): the copy is the teacher's
-// alone. A pipe a student puts in the place of a RECORDS.DAT of their own ends the next run at
-// once and leaves the copy as it was.
+// (the teacher's, setgid, the class group's to read, RECORDS.DAT a student's): the copy is the
+// teacher's alone. A pipe of a student's in the place of a RECORDS.DAT of their own (made before
+// the folder was closed) ends the next run at once and leaves the copy as it was.
 TEST_F(ClassCopyScriptTest, TheTeachersPlainAccountCopiesAndAStudentsPipeStopsNothing)
 {
     if (::geteuid() != 0)
@@ -434,7 +434,7 @@ TEST_F(ClassCopyScriptTest, TheTeachersPlainAccountCopiesAndAStudentsPipeStopsNo
     };
     // The folders above the two are root's temporary folders (0700): let the accounts through.
     // The documented layout: nothing for accounts outside the class.
-    own(folder_.path(), teacher, maths, 03770);
+    own(folder_.path(), teacher, maths, 02750);
     own(folder_.filePath(QStringLiteral("Program")), teacher, maths, 02755);
     own(folder_.filePath(QStringLiteral("Program/pemberic")), teacher, maths, 0755);
     own(folder_.filePath(QStringLiteral("classes.dat")), teacher, maths, 0640);
@@ -485,8 +485,10 @@ TEST_F(ClassCopyScriptTest, TheTeachersPlainAccountCopiesAndAStudentsPipeStopsNo
     }
 
     const auto copyBefore = Tree(copy);
-    const ScriptRun planted = Shell(QStringLiteral("rm RECORDS.DAT && mkfifo -m 666 RECORDS.DAT"),
-                                    folder_.path(), asStudent);
+    const ScriptRun planted = Shell(QStringLiteral("rm RECORDS.DAT && mkfifo -m 666 RECORDS.DAT "
+                                                   "&& chown %1 RECORDS.DAT")
+                                        .arg(student),
+                                    folder_.path());
     ASSERT_EQ(planted.code, 0) << planted.errors.toStdString();
     const ScriptRun stopped = Copy(QStringLiteral("12"), copy, asTeacher);
     ASSERT_TRUE(stopped.finished);
@@ -807,7 +809,7 @@ void Own(const QString &path, uid_t uid, gid_t gid, mode_t mode)
 void ClassWithAStudentsUnreadableFile(const QTemporaryDir &folder, const QTemporaryDir &home,
                                       const char *studentsFile)
 {
-    Own(folder.path(), kTeacher, kMaths, 03775);
+    Own(folder.path(), kTeacher, kMaths, 02750);
     Own(folder.filePath(QStringLiteral("Program")), kTeacher, kMaths, 02755);
     Own(folder.filePath(QStringLiteral("Program/pemberic")), kTeacher, kMaths, 0755);
     for (const char *name : {"classes.dat", "students.dat", "RECORDS.DAT"}) {
@@ -823,8 +825,8 @@ void ClassWithAStudentsUnreadableFile(const QTemporaryDir &folder, const QTempor
 // The copy runs the class's program as the teacher, so a class folder is taken only where nobody
 // but root, the teacher and the owner of the shared folder it is in could have changed it: a class
 // folder (with a program) that a student made in a shared folder, sticky or not, is refused,
-// naming the folder and the student; the teacher's own class folder in a shared folder without
-// the sticky bit, or without its own sticky bit, is refused, naming that folder and the mend its
+// naming the folder and the student; the teacher's own class folder in a shared folder others may
+// rename in, or one the class may make names in, is refused, naming that folder and the mend its
 // owner runs, which, run, lets the copy through.
 TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNamingItsOwner)
 {
@@ -841,7 +843,7 @@ TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNami
         mode_t shared; // the mode of the shared folder the class folder is in (root's, of maths)
         uid_t owner;   // whose the class folder and everything in it is
         QString said;
-        mode_t classMode = 03775;
+        mode_t classMode = 02750;
     } cases[] = {
         {02775, kStudent,
          QStringLiteral("is not copied: the folder %1 above it belongs to the account 4712, so "
@@ -855,18 +857,14 @@ TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNami
          QStringLiteral("is not copied: the folder %1 above it may be changed by another account "
                         "(its group may change it, and it has no sticky bit), so another account "
                         "could put a program of its own in the copy, which runs as this account; "
-                        "root mends it with: chmod +t %1; nothing was changed.")
+                        "root mends it with: chmod go-w %1; nothing was changed.")
              .arg(folder_.path())},
-        // The class folder itself without its sticky bit: a classmate could rename the program's
-        // folder and put one of their own at its name. It is refused as every class tool refuses
-        // such a class folder, before anything in it is read.
-        {03775, kTeacher,
-         QStringLiteral("The folder %1 may be changed by another account (its group may change "
-                        "it), and it has no sticky bit: whoever may write it could put a file or a "
-                        "link of their own at any name made there, and the program refuses such a "
-                        "class folder; nothing was read or changed. Its owner, 4711, gives it the "
-                        "sticky bit, which keeps each file to its owner and the folder's owner, "
-                        "with:\n\n    chmod +t %1\n")
+        // The class folder itself open to the class: a classmate could put a program folder of
+        // their own at its name. It is refused as every class tool refuses such a class folder,
+        // before anything in it is read.
+        {02750, kTeacher,
+         QStringLiteral("The class folder %1 lets accounts other than its owner, 4711, and root "
+                        "make names in it (its group may change it)")
              .arg(classFolder),
          02775},
     };
@@ -892,10 +890,10 @@ TEST_F(ClassCopyScriptTest, AClassFolderAStudentMadeInASharedFolderIsRefusedNami
     // The two mends, each run as the message says by the folder's owner (root for the shared
     // folder, the teacher for the class folder), let the teacher's class through.
     Own(folder_.path(), 0, kMaths, 02775);
-    const ScriptRun shared = Shell(QStringLiteral("chmod +t ") + folder_.path(), home_.path());
+    const ScriptRun shared = Shell(QStringLiteral("chmod go-w ") + folder_.path(), home_.path());
     ASSERT_EQ(shared.code, 0) << shared.errors.toStdString();
     const ScriptRun own =
-        Shell(QStringLiteral("chmod +t ") + classFolder, home_.path(), kAsTeacher);
+        Shell(QStringLiteral("chmod 2750 ") + classFolder, home_.path(), kAsTeacher);
     ASSERT_EQ(own.code, 0) << own.errors.toStdString();
     const ScriptRun run = Shell(QStringLiteral("bash %1 %2 12 %3").arg(kScript, classFolder, copy),
                                 home_.path(), kAsTeacher);

@@ -580,7 +580,7 @@ TEST_F(ClassFilesScriptTest, TheListsAreTheTeachersAloneToWriteWhateverTheUmask)
         return info.st_mode & 07777;
     };
     ASSERT_EQ(::chown(folder.constData(), 61021, 61023), 0);
-    ASSERT_EQ(::chmod(folder.constData(), 03770), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02750), 0);
 
     QString said;
     ASSERT_EQ(MakeClassFiles(kNewList, {}, nullptr, &said, teacher, 002), 0);
@@ -657,7 +657,7 @@ TEST_F(ClassFilesScriptTest, AFullDiskChangesNeither)
     // runs the script, and copies what the disk then holds, but the lock, into the folder.
     const char *onASmallDisk = R"(
         folder=$1 script=$2
-        mount -t tmpfs -o size=64k tmpfs "$folder/disk" || exit 90
+        mount -t tmpfs -o size=64k,mode=755 tmpfs "$folder/disk" || exit 90
         printf '%s' "$3" > "$folder/disk/classes.dat"
         printf '%s' "$4" > "$folder/disk/students.dat"
         dd if=/dev/zero of="$folder/disk/filler" bs=4k 2> /dev/null
@@ -727,13 +727,10 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
         mode_t records;
         mode_t lists;
     } cases[] = {
-        {03770, 002, 0660, 0640}, // Network mode's class folder
-        {03775, 000, 0660, 0640}, // one that others may list: they still read no file in it
-        {03770, 077, 0660, 0640}, // a umask that keeps everything from others
-        {01770, 022, 0660,
-         0640},                  // the group may write it, without setgid: the tool gives the group
-        {0755, 022, 0600, 0600}, // the teacher's own folder: no class shares it
-        {01777, 022, 0666, 0644}, // everyone may write the folder: everyone is the class
+        {02750, 002, 0660, 0640}, // Network mode's class folder
+        {02755, 000, 0660, 0640}, // one that others may list: they still read no file in it
+        {02750, 077, 0660, 0640}, // a umask that keeps everything from others
+        {0755, 022, 0600, 0600},  // the teacher's own folder: no class shares it
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.folderMode);
@@ -771,9 +768,23 @@ TEST_F(ClassFilesScriptTest, AFolderWithoutRecordsGetsTheTeachersEmptyOne)
         // Nothing of the script's own is left beside the files.
         EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
     }
+    // A folder others may make names in (the class writes it, or everyone does) gets no file: a
+    // first student could have put one of their own at any name first.
+    if (::geteuid() == 0)
+        for (const mode_t mode : {mode_t(01770), mode_t(01777)}) {
+            SCOPED_TRACE(mode);
+            for (const QString &name : Files())
+                ASSERT_TRUE(QFile::remove(DataFile(name)));
+            ASSERT_EQ(::chmod(folder.constData(), mode), 0);
+            QString errors;
+            EXPECT_EQ(MakeClassFiles(kNewList, {}, &errors, nullptr, {}, 022), 1);
+            EXPECT_TRUE(errors.contains(QStringLiteral("lets accounts other than its owner")))
+                << errors.toStdString();
+            EXPECT_EQ(Files(), QStringList({"list.txt"}));
+        }
 
     // One that is there stays as it is, in whatever spelling.
-    ASSERT_EQ(::chmod(folder.constData(), 03775), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02750), 0);
     for (const char *name : {"RECORDS.DAT", "records.dat"}) {
         SCOPED_TRACE(name);
         for (const QString &file : Files())
@@ -1021,142 +1032,93 @@ class ClassFilesToolTest : public ClassFilesScriptTest
     QString profile_;
 };
 
-// A class folder others may write without the sticky bit (2775, a plausible slip) lets a
-// classmate rename or replace anything in it: the tool refuses it before it makes or reads
-// anything there, naming the mend its owner runs; once mended, the same run writes the lists. In
-// the sticky folder (3775), a classmate's link put at every new name the tool makes, the moment
-// before it makes it, is never followed: the tool makes its files under other names, the
-// teacher's own file elsewhere keeps its mode and bytes, and a link at RECORDS.DAT stays the
-// classmate's and is said.
-TEST_F(ClassFilesToolTest, AClassmatesLinkAtEveryNewNameIsNeverFollowed)
+// A class folder others may make names in (2775, a plausible slip; 3775, the old network class
+// folder) lets a classmate put a link of their own at every new name the tool makes: the tool
+// refuses it before it makes or reads anything there, naming the one command its owner runs;
+// once that is run, a classmate who tries to put a link at each new name the moment before the
+// tool makes it cannot, and the same run writes the lists and the teacher's RECORDS.DAT.
+TEST_F(ClassFilesToolTest, AClassFolderOthersMayMakeNamesInIsRefusedUntilClosed)
 {
-    MakeClassroom(02775);
-    int steps = 0;
-    ToolRun run =
-        RunTool(Arguments(), kTeacher, 002, [&](MakeFilesStep, const QByteArray &) { ++steps; });
-    EXPECT_EQ(run.code, 1);
-    EXPECT_EQ(steps, 0) << "nothing is looked at or made in such a folder";
-    const QString mend = QStringLiteral("chmod +t ") + folder_.path();
-    EXPECT_TRUE(run.errors.contains(QStringLiteral("its group may change it), and it has no "
-                                                   "sticky bit")))
-        << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.contains(mend)) << run.errors.toStdString();
-    ExpectOldLists();
-    EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
+    for (const mode_t mode : {mode_t(03775), mode_t(02775)}) {
+        SCOPED_TRACE(mode);
+        MakeClassroom(mode);
+        int steps = 0;
+        const ToolRun run = RunTool(Arguments(), kTeacher, 002,
+                                    [&](MakeFilesStep, const QByteArray &) { ++steps; });
+        EXPECT_EQ(run.code, 1);
+        EXPECT_EQ(steps, 0) << "nothing is looked at or made in such a folder";
+        EXPECT_TRUE(run.errors.contains(QStringLiteral("its group may change it")))
+            << run.errors.toStdString();
+        EXPECT_TRUE(
+            run.errors.contains(QStringLiteral("\n    chmod 2750 ") + folder_.path() + u'\n'))
+            << run.errors.toStdString();
+        ExpectOldLists();
+        EXPECT_EQ(Files(), QStringList({"classes.dat", "list.txt", "students.dat"}));
+    }
 
     // The teacher runs the command the message names.
     ASSERT_TRUE(AsAccount(kTeacher, [&] {
-        return QProcess::execute(QStringLiteral("bash"), {QStringLiteral("-c"), mend}) == 0;
+        return QProcess::execute(
+                   QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QStringLiteral("chmod 2750 ") + folder_.path()}) == 0;
     }));
-    ASSERT_EQ(LinkInfo(folder_.path()).st_mode & 07777, 03775u);
+    ASSERT_EQ(LinkInfo(folder_.path()).st_mode & 07777, 02750u);
 
-    QSet<QByteArray> linked;
-    QSet<QString> planted; // every name a link was put at
+    int tried = 0;
     const StepAction linkAtEveryNewName = [&](MakeFilesStep step, const QByteArray &name) {
-        // One link at each kind of name (a retry makes another name, which is left free).
-        const QByteArray kind = name.left(name.lastIndexOf('.') + 1);
-        if (step != MakeFilesStep::Making || linked.contains(kind))
+        if (step != MakeFilesStep::Making)
             return;
-        linked.insert(kind);
-        planted.insert(QFile::decodeName(name));
+        ++tried;
         const QByteArray at = QFile::encodeName(folder_.filePath(QFile::decodeName(name)));
-        EXPECT_TRUE(AsAccount(kStudent, [&] {
+        EXPECT_FALSE(AsAccount(kStudent, [&] {
             return ::symlink(QFile::encodeName(profile_).constData(), at.constData()) == 0;
         })) << name.constData();
     };
-    run = RunTool(Arguments(), kTeacher, 002, linkAtEveryNewName);
-    // The two new lists' scratch names, the new records file's and its name.
-    EXPECT_EQ(linked.size(), 4);
+    const ToolRun run = RunTool(Arguments(), kTeacher, 002, linkAtEveryNewName);
+    EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_GE(tried, 4);
     ExpectProfileUntouched();
     EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
     EXPECT_EQ(ReadData(QStringLiteral("classes.dat")).size(), 32);
-    for (const char *name : {"classes.dat", "students.dat"}) {
+    for (const char *name : {"classes.dat", "students.dat", "RECORDS.DAT"}) {
         const struct stat info = LinkInfo(folder_.filePath(QString::fromLatin1(name)));
         EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
         EXPECT_EQ(info.st_uid, kTeacher.uid) << name;
     }
-    // The classmate took RECORDS.DAT first: said plainly, with the mend, and not a success.
-    EXPECT_EQ(run.code, 1) << run.errors.toStdString();
-    EXPECT_TRUE(S_ISLNK(LinkInfo(folder_.filePath(QStringLiteral("RECORDS.DAT"))).st_mode));
-    EXPECT_TRUE(run.errors.contains(QStringLiteral("Both lists were replaced, but the account ") +
-                                    pf::AccountName(kStudent.uid) +
-                                    QStringLiteral(" put a symbolic link at ") + folder_.path() +
-                                    QStringLiteral("/RECORDS.DAT")))
-        << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.contains(Mend())) << run.errors.toStdString();
-
-    // A folder without lists yet: a link at each list's name, put there the moment before the
-    // tool puts its list in place, is put out and removed, never followed.
-    for (const QString &name : QDir(folder_.path()).entryList(QDir::Files | QDir::System))
-        if (name != u"list.txt")
-            ASSERT_TRUE(QFile::remove(folder_.filePath(name)));
-    linked.clear();
-    run = RunTool(Arguments(), kTeacher, 002, linkAtEveryNewName);
-    EXPECT_TRUE(linked.contains("classes.") && linked.contains("students."));
-    ExpectProfileUntouched();
-    for (const char *name : {"classes.dat", "students.dat"}) {
-        const struct stat info = LinkInfo(folder_.filePath(QString::fromLatin1(name)));
-        EXPECT_TRUE(S_ISREG(info.st_mode)) << name;
-        EXPECT_EQ(info.st_uid, kTeacher.uid) << name;
-    }
-    EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
-    // The links put out of the lists' names are gone; the others stay where they were put.
-    QSet<QString> links;
-    for (const QFileInfo &entry :
-         QDir(folder_.path())
-             .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-        if (entry.isSymLink())
-            links.insert(entry.fileName());
-    EXPECT_EQ(links, planted - QSet<QString>({"classes.dat", "students.dat"}))
-        << QStringList(links.values()).join(u' ').toStdString();
 }
 
-// A classmate who makes RECORDS.DAT between the tool's scratch file and its name, and saves a
-// record to it, keeps it, and the tool says so with a failure, never "Wrote" alone: the name is
-// taken only while it is free. The mend for a file the teacher cannot read gives root nothing;
-// run as printed, the student's open-to-class and the teacher's mend give that file, and nothing
-// else, to the teacher.
-TEST_F(ClassFilesToolTest, AClassmateWhoMakesTheRecordsFileFirstIsNamed)
+// A new class's RECORDS.DAT is the teacher's before any student saves: make-files makes it, and a
+// classmate who tries to make it between the tool's scratch file and its name cannot (the class
+// folder is the teacher's, 2750), nor can a student's program at its first save. The teacher's
+// file is the class's to write.
+TEST_F(ClassFilesToolTest, NoClassmateMakesTheRecordsFileBeforeTheTeacher)
 {
-    MakeClassroom(03775);
+    MakeClassroom(02750);
     const QByteArray records = QFile::encodeName(folder_.filePath(QStringLiteral("RECORDS.DAT")));
+    bool tried = false;
     const QByteArray saved = "K612010102050254005003004";
     const ToolRun run =
         RunTool(Arguments(), kTeacher, 002, [&](MakeFilesStep step, const QByteArray &name) {
             if (step != MakeFilesStep::Making || name != "RECORDS.DAT")
                 return;
-            EXPECT_TRUE(AsAccount(kStudent, [&] {
+            tried = true;
+            EXPECT_FALSE(AsAccount(kStudent, [&] {
                 const int fd = ::open(records.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
                 return fd >= 0 && ::write(fd, saved.constData(), 25) == 25 && ::close(fd) == 0;
             }));
         });
-    EXPECT_EQ(run.code, 1);
-    EXPECT_FALSE(run.said.contains(QStringLiteral("Wrote"))) << run.said.toStdString();
-    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), saved);
-    EXPECT_EQ(LinkInfo(QFile::decodeName(records)).st_uid, kStudent.uid);
-    EXPECT_TRUE(run.errors.contains(pf::AccountName(kStudent.uid) +
-                                    QStringLiteral(" put a file at ") + QFile::decodeName(records)))
-        << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.contains(Mend())) << run.errors.toStdString();
-    EXPECT_EQ(Files(), QStringList({"RECORDS.DAT", "classes.dat", "list.txt", "students.dat"}));
-
-    // Root is given nothing; the student alone may let the teacher read the student's file, and
-    // does so first; then the teacher's mend, named after it, makes it the teacher's.
-    EXPECT_FALSE(run.errors.contains(QStringLiteral("chown"))) << run.errors.toStdString();
-    // The student's own install opens the very file at the name, never what a link there leads to.
-    const QString open = PrintedCommand(run.errors, QStringLiteral("~/"));
-    EXPECT_TRUE(
-        open.startsWith(QStringLiteral("~/Pemberic/Program/pemberic-class open-to-class ")) &&
-        open.endsWith(QStringLiteral(" RECORDS.DAT")))
-        << open.toStdString();
-    EXPECT_LT(run.errors.indexOf(open), run.errors.indexOf(Mend())) << run.errors.toStdString();
-    EXPECT_NE(RunPrintedAs(kTeacher, QStringLiteral("cat ") + QFile::decodeName(records)), 0);
-    EXPECT_EQ(RunPrintedAs(kStudent, open), 0);
-    EXPECT_EQ(RunPrintedAs(kTeacher, QStringLiteral("cat ") + QFile::decodeName(records)), 0);
-    EXPECT_TRUE(
-        AsAccount(kTeacher, [&] { return class_tools::MendRecords({folder_.path()}) == 0; }));
+    EXPECT_TRUE(tried);
+    EXPECT_EQ(run.code, 0) << run.errors.toStdString();
+    EXPECT_TRUE(run.said.contains(QStringLiteral("Wrote"))) << run.said.toStdString();
+    EXPECT_EQ(ReadData(QStringLiteral("RECORDS.DAT")), "");
     EXPECT_EQ(LinkInfo(QFile::decodeName(records)).st_uid, kTeacher.uid);
+    EXPECT_EQ(LinkInfo(QFile::decodeName(records)).st_gid, kClassGroup);
     EXPECT_EQ(LinkInfo(QFile::decodeName(records)).st_mode & 07777, 0660u);
+    // The class appends to it.
+    EXPECT_TRUE(AsAccount(kStudent, [&] {
+        const int fd = ::open(records.constData(), O_WRONLY | O_APPEND);
+        return fd >= 0 && ::write(fd, "K612010102050254005003004", 25) == 25 && ::close(fd) == 0;
+    }));
 }
 
 // A RECORDS.DAT already there that is not safely the class's is named with its owner and the mend
@@ -1201,11 +1163,11 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
              ::chmod(native.constData(), 0600);
          },
          "cannot be read by this account", ""},
+        // Made before the folder was closed.
         {"a student's link",
          [&] {
-             ASSERT_TRUE(AsAccount(kStudent, [&] {
-                 return ::symlink(QFile::encodeName(profile_).constData(), native.constData()) == 0;
-             }));
+             ASSERT_EQ(::symlink(QFile::encodeName(profile_).constData(), native.constData()), 0);
+             ASSERT_EQ(::lchown(native.constData(), kStudent.uid, kStudent.gid), 0);
          },
          "is a symbolic link of the account ", ""},
         {"the teacher's file with a student's second name",
@@ -1225,7 +1187,7 @@ TEST_F(ClassFilesToolTest, ARecordsFileTheClassCannotKeepIsNamedWithItsMend)
         for (const QString &name : QDir(folder_.path()).entryList(QDir::Files | QDir::System))
             ASSERT_TRUE(QFile::remove(folder_.filePath(name)));
         QFile::remove(home_.filePath(QStringLiteral("keep")));
-        MakeClassroom(03775);
+        MakeClassroom(02750);
         c.plant();
         const struct stat before = LinkInfo(records);
         const ToolRun run = RunTool(Arguments(), kTeacher, 002);
@@ -1283,7 +1245,7 @@ TEST_F(ClassFilesToolTest, AListAnotherAccountMayChangeIsNotRead)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        MakeClassroom(03770);
+        MakeClassroom(02750);
         ASSERT_EQ(::chown(list.constData(), c.owner, kClassGroup), 0);
         ASSERT_EQ(::chmod(list.constData(), c.mode), 0);
         const ToolRun run = RunTool(Arguments(), kTeacher, 002);
@@ -1309,7 +1271,7 @@ TEST_F(ClassFilesToolTest, AnOldListWithASecondNameIsNotReplaced)
     for (const char *name : {"classes.dat", "students.dat"}) {
         SCOPED_TRACE(name);
         QFile::remove(keep);
-        MakeClassroom(03770);
+        MakeClassroom(02750);
         const QByteArray path = QFile::encodeName(DataFile(QString::fromLatin1(name)));
         ASSERT_EQ(::link(path.constData(), QFile::encodeName(keep).constData()), 0);
         const struct stat before = LinkInfo(DataFile(QString::fromLatin1(name)));
@@ -1344,12 +1306,12 @@ TEST_F(ClassFilesToolTest, AnOldListTheToolMayNotUseGivesTheMoveAsideThatLetsThe
              ASSERT_EQ(::chmod(path.constData(), 0600), 0);
          },
          "could not be read"},
+        // Made before the folder was closed.
         {"a student's link at the list's name", "students.dat",
          [&](const QByteArray &path) {
              ASSERT_EQ(::unlink(path.constData()), 0);
-             ASSERT_TRUE(AsAccount(kStudent, [&] {
-                 return ::symlink(QFile::encodeName(profile_).constData(), path.constData()) == 0;
-             }));
+             ASSERT_EQ(::symlink(QFile::encodeName(profile_).constData(), path.constData()), 0);
+             ASSERT_EQ(::lchown(path.constData(), kStudent.uid, kStudent.gid), 0);
          },
          "is a symbolic link"},
         {"a second name of the list", "students.dat",
@@ -1371,7 +1333,7 @@ TEST_F(ClassFilesToolTest, AnOldListTheToolMayNotUseGivesTheMoveAsideThatLetsThe
                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             ASSERT_TRUE(QFile::remove(folder_.filePath(name)));
         QFile::remove(keep);
-        MakeClassroom(03775);
+        MakeClassroom(02750);
         const QString path = DataFile(QString::fromLatin1(c.name));
         c.plant(QFile::encodeName(path));
         const ToolRun run = RunTool(Arguments(), kTeacher, 002);
@@ -1407,7 +1369,7 @@ TEST_F(ClassFilesToolTest, AnOldListTheToolMayNotUseGivesTheMoveAsideThatLetsThe
 // first is replaced by a file of the folder owner's, and so is every file the run makes.
 TEST_F(ClassFilesToolTest, RootGivesNoListToAStudent)
 {
-    MakeClassroom(03775);
+    MakeClassroom(02750);
     ASSERT_EQ(::chown(QFile::encodeName(DataFile(QStringLiteral("students.dat"))), kStudent.uid,
                       kStudent.gid),
               0);
@@ -1458,7 +1420,7 @@ TEST_F(ClassFilesToolTest, AStudentsFileNamedLikeTheProgramIsNotTheProgram)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        MakeClassroom(03775);
+        MakeClassroom(02750);
         QFile file(program);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.close();
@@ -1491,10 +1453,11 @@ TEST_F(ClassFilesToolTest, AFileSwappedBetweenTheLookAndTheOpenIsNeverRead)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        MakeClassroom(03775);
+        MakeClassroom(02750);
         const QString file = folder_.filePath(QString::fromLatin1(c.file));
-        // The file is the student's own (a students.dat put there first, a list the teacher was
-        // given), which its owner may replace in the sticky folder.
+        // The file is a student's (a students.dat put there before the folder was closed, a list
+        // the teacher was given); another program of the teacher's, who alone makes names in the
+        // class folder, swaps it the moment after the tool looked at it.
         ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kStudent.uid, kStudent.gid), 0);
         int swaps = 0;
         const ToolRun run =
@@ -1504,7 +1467,7 @@ TEST_F(ClassFilesToolTest, AFileSwappedBetweenTheLookAndTheOpenIsNeverRead)
                 ++swaps;
                 const QByteArray at = QFile::encodeName(file);
                 const QByteArray aside = at + ".swapped";
-                EXPECT_TRUE(AsAccount(kStudent, [&] {
+                EXPECT_TRUE(AsAccount(kTeacher, [&] {
                     const bool made = c.pipe ? ::mkfifo(aside.constData(), 0666) == 0
                                              : ::symlink(QFile::encodeName(profile_).constData(),
                                                          aside.constData()) == 0;
@@ -1576,7 +1539,7 @@ int RemovalRefused(pf::PutStep step)
 // took their names are named and kept, with no rm: each is that list's last name.
 TEST_F(ClassFilesToolTest, ACleanUpThatFailsNamesWhatIsLeftWhoseItIsAndHowItGoes)
 {
-    MakeClassroom(03770);
+    MakeClassroom(02750);
     pf::SetPutFaultForTest(&RemovalRefused);
     gSwapFails = true;
     const ToolRun failed = RunTool(Arguments(), kTeacher, 002);
@@ -1686,7 +1649,7 @@ TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedTheListsAreRenamedBothOrNeit
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        MakeClassroom(03770);
+        MakeClassroom(02750);
         if (c.studentsOwner == 0)
             ASSERT_EQ(::unlink(students.constData()), 0);
         else
@@ -1733,17 +1696,18 @@ TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedTheListsAreRenamedBothOrNeit
     }
 }
 
-// Where names cannot be swapped, a student's old student list is moved aside to be replaced. A
-// student who swaps another file in at that moment has it moved back, and nothing changes; one
-// who then also blocks its name with a folder finds the tool saying where the file stays, whose it
-// is and what mends the lists, and the file kept: nothing is removed that was not the run's.
+// Where names cannot be swapped, a student's old student list (put there before the folder was
+// closed) is moved aside to be replaced. Another program of the teacher's that swaps another file
+// in at that moment has it moved back, and nothing changes; one that then also blocks its name
+// with a folder finds the tool saying where the file stays, whose it is and what mends the lists,
+// and the file kept: nothing is removed that was not the run's.
 TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedAFileMovedAsideIsPutBackOrNamed)
 {
     const CannotSwap cannotSwap;
     const QByteArray students = QFile::encodeName(DataFile(QStringLiteral("students.dat")));
     for (const bool block : {false, true}) {
         SCOPED_TRACE(block ? "its name blocked" : "its name free");
-        MakeClassroom(03770);
+        MakeClassroom(02750);
         ASSERT_EQ(::chown(students.constData(), kStudent.uid, kClassGroup), 0);
         QByteArray aside;
         const ToolRun run =
@@ -1752,7 +1716,7 @@ TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedAFileMovedAsideIsPutBackOrNa
                     return;
                 if (name.startsWith(".students.dat.old.") && aside.isEmpty()) {
                     aside = name;
-                    EXPECT_TRUE(AsAccount(kStudent, [&] {
+                    EXPECT_TRUE(AsAccount(kTeacher, [&] {
                         QFile other(QFile::decodeName(students) + QStringLiteral(".other"));
                         return other.open(QIODevice::WriteOnly) && other.write("other") == 5 &&
                                other.flush() &&
@@ -1761,7 +1725,7 @@ TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedAFileMovedAsideIsPutBackOrNa
                     }));
                 } else if (block && name == "students.dat" && !aside.isEmpty()) {
                     EXPECT_TRUE(AsAccount(
-                        kStudent, [&] { return ::mkdir(students.constData(), 0755) == 0; }));
+                        kTeacher, [&] { return ::mkdir(students.constData(), 0755) == 0; }));
                 }
             });
         ASSERT_FALSE(aside.isEmpty());
@@ -1786,7 +1750,7 @@ TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedAFileMovedAsideIsPutBackOrNa
                           folder_.filePath(QStringLiteral("students.dat")) +
                           QStringLiteral(") failed: Is a directory). It is kept, unread, as ") +
                           asidePath + QStringLiteral(", the account ") +
-                          pf::AccountName(kStudent.uid) +
+                          pf::AccountName(kTeacher.uid) +
                           QStringLiteral("'s. Nothing else has changed; the folder's owner, ") +
                           pf::AccountName(kTeacher.uid) +
                           QStringLiteral(", runs this command again to write both lists.\n"));
@@ -1807,9 +1771,9 @@ TEST_F(ClassFilesToolTest, WhereNamesCannotBeSwappedAFileMovedAsideIsPutBackOrNa
 }
 
 // Root that may not give a file away (a file system that maps root to nobody; here a user
-// namespace in which the folder owner is no account) makes no records file of root's in the
-// class folder: the lists are written, and the message says that the records file was not made,
-// why, and who runs the command instead.
+// namespace in which the folder owner is no account) may write a class folder only where others
+// may: such a folder is refused before anything is made in it, so no file of root's is left in
+// the class folder. (In a class folder laid out as the docs say, 2750, such a root makes nothing.)
 TEST_F(ClassFilesToolTest, RootThatCannotGiveTheRecordsFileAwayMakesNone)
 {
     MakeClassroom(03777);
@@ -1832,15 +1796,9 @@ TEST_F(ClassFilesToolTest, RootThatCannotGiveTheRecordsFileAwayMakesNone)
         GTEST_SKIP() << "this system lets no process make a user namespace, where root may not "
                         "give a file away";
     EXPECT_EQ(run.code, 1) << run.said.toStdString();
-    EXPECT_TRUE(run.errors.startsWith(QStringLiteral("Both lists were replaced, but the empty "
-                                                     "records file ") +
-                                      DataFile(QStringLiteral("RECORDS.DAT")) +
-                                      QStringLiteral(" was not made: root could not give it to "
-                                                     "the folder's owner, ")))
+    EXPECT_TRUE(run.errors.contains(QStringLiteral("lets accounts other than its owner")))
         << run.errors.toStdString();
-    EXPECT_TRUE(run.errors.contains(QStringLiteral("runs this command instead.")))
-        << run.errors.toStdString();
-    EXPECT_EQ(ReadData(QStringLiteral("students.dat")).size(), 2 * 31);
+    ExpectOldLists();
     EXPECT_EQ(Everything(folder_.path()), QStringList({"classes.dat", "list.txt", "students.dat"}));
 }
 
@@ -1850,7 +1808,7 @@ TEST_F(ClassFilesToolTest, RootThatCannotGiveTheRecordsFileAwayMakesNone)
 // where the file system cannot make one without (which nobody could open at all).
 TEST_F(ClassFilesToolTest, EveryFileIsBornClosedWhateverTheUmask)
 {
-    MakeClassroom(03775);
+    MakeClassroom(02750);
     pf::SetPutFaultForTest(
         [](pf::PutStep step) { return step == pf::PutStep::MakeUnnamed ? EOPNOTSUPP : 0; });
     QStringList made;

@@ -1,10 +1,12 @@
 // The class folder's story: random sequences, from a seed, of what a class does to its folder
-// over a term. Students save records through the program's own record code, or append to
-// RECORDS.DAT by hand, and play with every name the tools use or print (ln, ln -s, cp, mv, rm,
-// chmod); they copy RECORDS.DAT under a file manager's names, make many files, put a link of
-// their own at the name, and a classmate's file may be at the run lock's name before the first
-// run; a student's program holds RECORDS.DAT's lock all the while a mend runs, or saves while it
-// runs; the teacher mends and takes in, two runs at once too; a mend or a take-in is stopped at
+// over a term. The folder is the teacher's (2750), as the docs lay it out: students save records
+// through the program's own record code, or append to RECORDS.DAT by hand, and try every name
+// the tools use or print (ln, ln -s, cp, mv, rm, chmod), copy RECORDS.DAT under a file manager's
+// names, make many files and put a link of their own at the name, which the folder refuses them;
+// what they made before it was closed stays (RECORDS.DAT of a student's, a classmate's file at
+// the run lock's name); a student's program holds RECORDS.DAT's lock all the while a mend runs,
+// or saves while it runs; the teacher mends and takes in, two runs at once too; a mend or a
+// take-in is stopped at
 // each of its moments by Ctrl+C, SIGTERM or kill -9, or stopped (Ctrl+Z) while another run tries
 // the folder, and then let go on. Then every command the tools printed is run, as printed, by the
 // account it addresses, in the order printed and once more. RECORDS.DAT must then be the teacher's
@@ -123,7 +125,7 @@ class Story
             return false;
         folder_ = base_.path() + QStringLiteral("/maths");
         program_ = folder_ + QStringLiteral("/Program");
-        records_test::MakeFolder(folder_, kTeacher.uid, kClass, 03770);
+        records_test::MakeFolder(folder_, kTeacher.uid, kClass, 02750);
         records_test::MakeFolder(program_, kTeacher.uid, kClass, 02755);
         records_test::PutToolIn(program_, kTeacher.uid, kClass);
         // The program's files beside the class's, as a one-computer layout keeps them: never
@@ -131,15 +133,17 @@ class Story
         records_test::PutProgramIn(folder_, kTeacher.uid, kClass);
         if (::testing::Test::HasFatalFailure())
             return false;
-        // As make-files leaves a new class, the teacher's empty file, the class's to write; or
-        // none, as in a folder made by hand, where the first save makes a file of the student's.
+        // As make-files leaves a new class, the teacher's empty file, the class's to write; or, in
+        // a class folder laid out before only the teacher made names there (closed since), the
+        // file the first save made, a student's.
         if (pick(2) == 0) {
             records_test::PutFile(records(), QByteArray(), kTeacher.uid, kClass, 0660);
             note(QStringLiteral("the teacher's empty RECORDS.DAT"));
         } else {
-            note(QStringLiteral("no RECORDS.DAT yet"));
+            records_test::PutFile(records(), QByteArray(), kAnn.uid, kClass, 0660);
+            note(QStringLiteral("ann's empty RECORDS.DAT, from before the folder was closed"));
         }
-        // A classmate's file at the run lock's name before the tools ever ran.
+        // A classmate's file at the run lock's name, from before the folder was closed.
         if (pick(4) == 0) {
             const bool open = pick(2) == 0;
             records_test::PutFile(QDir(folder_).filePath(QLatin1String(pf::kFolderRunLockName)),

@@ -70,7 +70,7 @@ class ClassOwnFilesTest : public ::testing::Test
 
     void makeNetworkClass()
     {
-        MakeFolder(folder_, kTeacher.uid, kClassGroup, 03770);
+        MakeFolder(folder_, kTeacher.uid, kClassGroup, 02750);
         program_ = folder_ + QStringLiteral("/Program");
         MakeFolder(program_, kTeacher.uid, kClassGroup, 02755);
         PutProgramIn(program_, kTeacher.uid, kClassGroup);
@@ -91,11 +91,14 @@ class ClassOwnFilesTest : public ::testing::Test
     QString program_;
 };
 
-// A teacher backs a class file up with a hard link. Each mend, the other layout's file's and its
-// own, names the second name and removes only it: every command printed, run by the teacher it
-// addresses, leaves each class file at its own name as it was, and a later mend finds the class
-// healthy.
-TEST_F(ClassOwnFilesTest, ATeachersHardLinkBackupNeverTakesAClassFileFromItsName)
+// A teacher backs a class file up with a hard link, which the program refuses (a file of
+// several names). The mend of that file reads it, never changing it, carries all it holds into a
+// new file of its own, puts the old one aside and removes only the other name, by the command it
+// prints; the other layout's mend names nothing of it, and a network list's, which holds no
+// records, is no file of the records mend's. Every command printed, run by the teacher it
+// addresses, leaves the class file at its own name with all it held, of one name, and a later
+// mend finds the class healthy.
+TEST_F(ClassOwnFilesTest, ATeachersHardLinkBackupIsCarriedIntoTheClassFileAtItsName)
 {
     const struct {
         const char *what;
@@ -103,28 +106,28 @@ TEST_F(ClassOwnFilesTest, ATeachersHardLinkBackupNeverTakesAClassFileFromItsName
         const char *file;
         const char *backup;
         std::vector<const char *> mends; // the mend whose file it is not comes first
+        bool mended;                     // one of them is the file's own mend
     } cases[] = {
         {"the records of a one-computer class",
          true,
          "RECORDS.DAT",
          "RECORDS.BAK",
-         {"mend-list", "mend-records"}},
+         {"mend-list", "mend-records"},
+         true},
         {"a one-computer class list",
          true,
          "STUDENTS.DAT",
          "STUDENTS.BAK",
-         {"mend-records", "mend-list"}},
-        {"a network class list", false, "classes.dat", "Classes.bak", {"mend-records"}},
+         {"mend-records", "mend-list"},
+         true},
+        {"a network class list", false, "classes.dat", "Classes.bak", {"mend-records"}, false},
         // Another spelling of the records is never moved aside when it is the class's file.
         {"the records under another spelling",
          true,
          "RECORDS.DAT",
          "records.dat",
-         {"mend-records"}},
-    };
-    const auto listing = [&] {
-        return WithoutToolsLock(QDir(folder_).entryList(QDir::AllEntries | QDir::Hidden |
-                                                        QDir::System | QDir::NoDotAndDotDot));
+         {"mend-records"},
+         true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,7 +135,6 @@ TEST_F(ClassOwnFilesTest, ATeachersHardLinkBackupNeverTakesAClassFileFromItsName
         c.single ? makeOneComputerClass() : makeNetworkClass();
         const QString file = path(QLatin1String(c.file));
         const QByteArray was = Read(file);
-        const QStringList before = listing();
         ASSERT_EQ(
             RunAs(
                 QStringLiteral("ln %1 %2").arg(pf::ShellWord(file), pf::ShellWord(path(c.backup))),
@@ -142,8 +144,7 @@ TEST_F(ClassOwnFilesTest, ATeachersHardLinkBackupNeverTakesAClassFileFromItsName
         for (const char *mode : c.mends) {
             SCOPED_TRACE(mode);
             const Ran ran = RunAs(mend(mode), kTeacher);
-            const QStringList printed = GivenCommands(ran.output);
-            for (const QString &command : printed) {
+            for (const QString &command : GivenCommands(ran.output)) {
                 EXPECT_FALSE(command.startsWith(QStringLiteral("rm")) &&
                              command.contains(pf::ShellWord(file)))
                     << ran.output.toStdString();
@@ -154,78 +155,91 @@ TEST_F(ClassOwnFilesTest, ATeachersHardLinkBackupNeverTakesAClassFileFromItsName
             EXPECT_EQ(Read(file), was) << ran.output.toStdString();
             EXPECT_EQ(Read(path("RECORDS.DAT")), kRecords) << ran.output.toStdString();
         }
-        // The second name went, by the commands the teacher ran, and nothing was put aside.
-        EXPECT_EQ(listing(), before);
+        struct stat info;
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &info), 0);
+        // The mend of the file leaves one name at it, and no backup name; the records mend
+        // leaves a list as it is.
+        EXPECT_EQ(info.st_nlink, c.mended ? 1u : 2u);
+        EXPECT_EQ(QFileInfo::exists(path(c.backup)),
+                  !c.mended && QString::fromLatin1(c.backup) != QLatin1String(c.file));
         for (const char *mode : c.mends) {
             const Ran again = RunAs(mend(mode), kTeacher);
             EXPECT_EQ(again.status, 0) << again.output.toStdString();
             EXPECT_EQ(GivenCommands(again.output), QStringList()) << again.output.toStdString();
         }
-        struct stat info;
-        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &info), 0);
-        EXPECT_EQ(info.st_nlink, 1u);
     }
 }
 
-// A class file whose other name is in a folder the mend does not look in: the words say that its
-// name in the class folder stays, never that the class needs it no more, and nothing printed,
-// run by the teacher, takes it from its name.
-TEST_F(ClassOwnFilesTest, AClassFilesOtherNameElsewhereLeavesItsOwnNameNamedAsStaying)
+// The class's records file with another name in a folder the mend does not look in (the
+// teacher's own, on the same disk): the class's saves never stay with it. The mend reads it,
+// carries every record into a new file at the class's name, and says that the other name keeps
+// the old file for whoever holds it, giving the find that looks for it; nothing printed removes
+// or moves the class's name, and the class saves to its new file.
+TEST_F(ClassOwnFilesTest, AClassFilesOtherNameElsewhereHoldsNoSaveOfTheClass)
 {
     makeNetworkClass();
     const QString elsewhere = base_.path() + QStringLiteral("/kept");
     MakeFolder(elsewhere, kTeacher.uid, kTeacher.gid, 0700);
     ASSERT_EQ(RunAs(QStringLiteral("ln %1 %2")
-                        .arg(pf::ShellWord(path("classes.dat")),
-                             pf::ShellWord(elsewhere + "/classes.dat")),
+                        .arg(pf::ShellWord(path("RECORDS.DAT")),
+                             pf::ShellWord(elsewhere + "/RECORDS.DAT")),
                     kTeacher)
                   .status,
               0);
     const Ran ran = RunAs(mend("mend-records"), kTeacher);
-    EXPECT_TRUE(ran.output.contains(pf::ShellWord(path("classes.dat")) +
-                                    QStringLiteral(" is one of the class's own names, which "
-                                                   "stays")))
+    EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("Every record it holds is in RECORDS.DAT now")))
         << ran.output.toStdString();
     EXPECT_FALSE(ran.output.contains(QStringLiteral("needs no more"))) << ran.output.toStdString();
     // The find finds the other name (it says so of each folder it may not enter, and ends 1 for
-    // them); the mend printed after it says the same of the file, which stays.
+    // them).
     for (const QString &command : GivenCommands(ran.output)) {
         EXPECT_FALSE(command.startsWith(QStringLiteral("rm"))) << ran.output.toStdString();
+        EXPECT_TRUE(command.startsWith(QStringLiteral("find"))) << command.toStdString();
         const Ran pasted = RunAs(command, kTeacher);
-        if (command.startsWith(QStringLiteral("find")))
-            EXPECT_TRUE(pasted.output.contains(elsewhere + QStringLiteral("/classes.dat")))
-                << command.toStdString() << "\n"
-                << pasted.output.toStdString();
-        else
-            EXPECT_TRUE(pasted.output.contains(QStringLiteral("which stays")))
-                << command.toStdString() << "\n"
-                << pasted.output.toStdString();
+        EXPECT_TRUE(pasted.output.contains(elsewhere + QStringLiteral("/RECORDS.DAT")))
+            << command.toStdString() << "\n"
+            << pasted.output.toStdString();
     }
-    EXPECT_EQ(Read(path("classes.dat")), kClasses);
+    EXPECT_EQ(Read(path("RECORDS.DAT")), kRecords);
+    struct stat info;
+    ASSERT_EQ(::lstat(QFile::encodeName(path("RECORDS.DAT")).constData(), &info), 0);
+    EXPECT_EQ(info.st_nlink, 1u);
+    EXPECT_EQ(info.st_uid, kTeacher.uid);
 }
 
 // A student's file named as the program, beside a network class's files and holding records the
 // class lacks, is named with its take-in like a file of any other name, and the take-in brings
-// them in; the class's own program beside it is passed over.
+// them in; the teacher then moves the student's file out of the class folder; the class's own
+// program beside it is passed over.
 TEST_F(ClassOwnFilesTest, AStudentsFileNamedAsTheProgramIsJudgedByWhatItHolds)
 {
     makeNetworkClass();
     const QByteArray lacking = WrittenRecords(500, 5, 99);
-    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && printf %2 > pemberic && chmod 640 pemberic")
-                        .arg(pf::ShellWord(folder_), QString::fromLatin1(lacking)),
-                    kStudent)
+    ASSERT_EQ(BeforeTheFolderWasClosed(
+                  folder_,
+                  QStringLiteral("cd %1 && printf %2 > pemberic && chmod 640 pemberic")
+                      .arg(pf::ShellWord(folder_), QString::fromLatin1(lacking)),
+                  kStudent)
                   .status,
               0);
     const Ran ran = RunAs(mend("mend-records"), kTeacher);
     EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
     EXPECT_TRUE(ran.output.contains(QStringLiteral("holds 5 records RECORDS.DAT lacks")))
         << ran.output.toStdString();
+    // Its take-in, then the teacher's move of the student's file out of the class folder.
     const QStringList printed = GivenCommands(ran.output);
-    ASSERT_EQ(printed.size(), 1) << ran.output.toStdString();
+    ASSERT_EQ(printed.size(), 2) << ran.output.toStdString();
     EXPECT_TRUE(printed.front().endsWith(QStringLiteral("--take-in pemberic")))
         << printed.front().toStdString();
-    EXPECT_EQ(RunAs(printed.front(), kTeacher).status, 0);
+    EXPECT_TRUE(printed.back().startsWith(QStringLiteral("mv -n -T -- ") +
+                                          pf::ShellWord(path("pemberic")) + QStringLiteral(" ~/")))
+        << printed.back().toStdString();
+    for (const QString &command : printed)
+        EXPECT_EQ(RunAs(InOwnHome(command, kTeacher), kTeacher).status, 0) << command.toStdString();
     EXPECT_EQ(Read(path("RECORDS.DAT")), kRecords + lacking);
+    EXPECT_FALSE(QFile::exists(path("pemberic")));
+    EXPECT_TRUE(QFile::exists(program_ + QStringLiteral("/pemberic")));
 }
 
 // A student's file of records with a second name at the tool's name, pemberic-class, in the class
@@ -235,12 +249,14 @@ TEST_F(ClassOwnFilesTest, NoCommandRemovesTheToolsName)
 {
     makeNetworkClass();
     const QByteArray lacking = WrittenRecords(500, 5, 99);
-    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && printf %2 > notes && chmod 640 notes && "
-                                   "ln notes pemberic-class")
-                        .arg(pf::ShellWord(folder_), QString::fromLatin1(lacking)),
-                    kStudent)
-                  .status,
-              0);
+    ASSERT_EQ(
+        BeforeTheFolderWasClosed(folder_,
+                                 QStringLiteral("cd %1 && printf %2 > notes && chmod 640 "
+                                                "notes && ln notes pemberic-class")
+                                     .arg(pf::ShellWord(folder_), QString::fromLatin1(lacking)),
+                                 kStudent)
+            .status,
+        0);
     const Ran ran = RunAs(mend("mend-records"), kTeacher);
     const QString tool = pf::ShellWord(path(QStringLiteral("pemberic-class")));
     EXPECT_TRUE(ran.output.contains(tool)) << ran.output.toStdString();
@@ -264,19 +280,21 @@ TEST_F(ClassOwnFilesTest, MakeFilesJudgesTheFoldersBelowByWhatTheyHoldAndWhoseTh
     const QString list = base_.path() + QStringLiteral("/class-list.txt");
     PutFile(list, "class 12 60 Algebra\nstudent 1 - Ann Lee\n", 0, 0, 0644);
 
-    // The teacher's class folder, before its program is installed, where a student made a
-    // folder Program of the student's own files.
-    MakeFolder(folder_, kTeacher.uid, kClassGroup, 03770);
+    // The teacher's class folder, before its program is installed, where a student made (before
+    // it was closed) a folder Program of the student's own files.
+    MakeFolder(folder_, kTeacher.uid, kClassGroup, 02750);
     program_ = base_.path() + QStringLiteral("/tool");
     MakeFolder(program_, 0, 0, 0755);
     PutProgramIn(program_, 0, 0);
     const QString make = tool() + QStringLiteral(" make-files ") + pf::ShellWord(list) + u' ';
-    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && mkdir Program && printf '#!/bin/sh\\n' > "
-                                   "Program/pemberic && chmod 755 Program/pemberic && printf %2 > "
-                                   "Program/STUDENTS.DAT")
-                        .arg(pf::ShellWord(folder_),
-                             pf::ShellWord(QString::fromLatin1(RosterRecord("Sam", 1)))),
-                    kStudent)
+    ASSERT_EQ(BeforeTheFolderWasClosed(
+                  folder_,
+                  QStringLiteral("cd %1 && mkdir Program && printf '#!/bin/sh\\n' > "
+                                 "Program/pemberic && chmod 755 Program/pemberic && printf %2 > "
+                                 "Program/STUDENTS.DAT")
+                      .arg(pf::ShellWord(folder_),
+                           pf::ShellWord(QString::fromLatin1(RosterRecord("Sam", 1)))),
+                  kStudent)
                   .status,
               0);
     const Ran listed = RunAs(make + pf::ShellWord(folder_), kTeacher);

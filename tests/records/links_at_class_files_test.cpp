@@ -60,19 +60,19 @@ class LinksAtClassFilesTest : public ::testing::Test
                 "class 7 70 Algebra\nstudent 3 - Ida Moss\n", kTeacher.uid, kTeacher.gid, 0644);
         // A network class folder with its program folder, and another class of the teacher's
         // whose live records a student may reach.
-        MakeFolder(net(), kTeacher.uid, kClass, 03770);
+        MakeFolder(net(), kTeacher.uid, kClass, 02750);
         MakeFolder(net() + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid, 0755);
         PutFile(net() + QStringLiteral("/Program/pemberic"), kProgram, kTeacher.uid, kTeacher.gid,
                 0755);
         PutToolIn(net() + QStringLiteral("/Program"), kTeacher.uid, kTeacher.gid);
-        MakeFolder(other(), kTeacher.uid, kClass, 03770);
+        MakeFolder(other(), kTeacher.uid, kClass, 02750);
         QByteArray fifty;
         for (int student = 1; student <= 50; ++student)
             fifty += Activity("K6", 8, student);
         PutFile(other() + QStringLiteral("/RECORDS.DAT"), fifty, kTeacher.uid, kClass, 0660);
         // A one-computer class whose folder the class writes, and another whose list a student
         // may reach.
-        MakeFolder(one(), kTeacher.uid, kClass, 03770);
+        MakeFolder(one(), kTeacher.uid, kClass, 02750);
         PutFile(one() + QStringLiteral("/pemberic"), kProgram, kTeacher.uid, kTeacher.gid, 0755);
         PutToolIn(one(), kTeacher.uid, kTeacher.gid);
         PutFile(one() + QStringLiteral("/RECORDS.DAT"), Activity("K6", 99, 1), kTeacher.uid, kClass,
@@ -153,9 +153,10 @@ void StudentsSubFolder(const QString &folder, const QByteArray &bytes)
 // another class's folder: the teacher's mend names where it led and its owner, and every command
 // it prints, pasted by the account it addresses into bash or dash, leaves that file where it was
 // (the same file, the same bytes), and every other class's file and the teacher's home files too.
-// A student's own file in a folder of theirs inside the class folder is the one the printed
-// commands move in, by that student, and take in.
-TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClassFolder)
+// A student's own file in a folder of theirs directly in the class folder (made before it was
+// closed) is the one a printed command takes in, the teacher's take-in, which leaves it where it
+// is.
+TEST_F(LinksAtClassFilesTest, APrintedCommandTakesInOnlyAStudentsFileInsideTheClassFolder)
 {
     const QByteArray studentsRecord = Activity("K6", 7, 5);
     const QByteArray studentsName = RosterRecord("Bo Ng", 5);
@@ -167,7 +168,7 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
         std::function<void()> lay; // beyond the link
         QString text;              // the link's text
         QString target;            // the file it leads to
-        QByteArray comesIn;        // what comes into the class's file, where it is moved in
+        QByteArray comesIn;        // what comes into the class's file, where it is taken in
     } cases[] = {
         {"another class's live records",
          "mend-records",
@@ -229,20 +230,17 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
          studentsHome() + QStringLiteral("/mine"),
          studentsHome() + QStringLiteral("/mine"),
          {}},
-        {"the student's file in a classmate's folder in the class folder",
-         "mend-records",
-         net(),
+        {"the student's file in a classmate's folder in the class folder", "mend-records", net(),
          "RECORDS.DAT",
          [&] {
              MakeFolder(net() + QStringLiteral("/sub"), kClassmate.uid, kClass, 0755);
              PutFile(net() + QStringLiteral("/sub/mine"), studentsRecord, kStudent.uid, kClass,
                      0640);
          },
-         QStringLiteral("sub/mine"),
-         net() + QStringLiteral("/sub/mine"),
-         {}},
-        {"the student's own file in a folder of theirs in the class folder", "mend-records", net(),
-         "RECORDS.DAT", [&] { StudentsSubFolder(net(), studentsRecord); },
+         QStringLiteral("sub/mine"), net() + QStringLiteral("/sub/mine"), studentsRecord},
+        {"the student's own file in a folder of theirs in the class folder, made before it was "
+         "closed",
+         "mend-records", net(), "RECORDS.DAT", [&] { StudentsSubFolder(net(), studentsRecord); },
          QStringLiteral("sub/mine"), net() + QStringLiteral("/sub/mine"), studentsRecord},
         {"another class's list",
          "mend-list",
@@ -276,19 +274,9 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
          home() + QStringLiteral("/class-list.txt"),
          home() + QStringLiteral("/class-list.txt"),
          {}},
-        {"the student's own list in a folder of theirs, in a class folder the class may not write",
-         "mend-list",
-         one(),
-         "STUDENTS.DAT",
-         [&] {
-             StudentsSubFolder(one(), studentsName);
-             ASSERT_EQ(::chmod(QFile::encodeName(one()).constData(), 02750), 0);
-         },
-         QStringLiteral("sub/mine"),
-         one() + QStringLiteral("/sub/mine"),
-         {}},
-        {"the student's own list in a folder of theirs in the class folder", "mend-list", one(),
-         "STUDENTS.DAT", [&] { StudentsSubFolder(one(), studentsName); },
+        {"the student's own list in a folder of theirs in the class folder, made before it was "
+         "closed",
+         "mend-list", one(), "STUDENTS.DAT", [&] { StudentsSubFolder(one(), studentsName); },
          QStringLiteral("sub/mine"), one() + QStringLiteral("/sub/mine"), studentsName},
     };
     const QStringList others = {other() + QStringLiteral("/RECORDS.DAT"),
@@ -304,7 +292,7 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
             Reset(net(), {QStringLiteral("Program")});
             Reset(one(), {QStringLiteral("pemberic"), QStringLiteral("pemberic-class"),
                           QStringLiteral("RECORDS.DAT")});
-            ASSERT_EQ(::chmod(QFile::encodeName(one()).constData(), 03770), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(one()).constData(), 02750), 0);
             if (c.lay)
                 c.lay();
             StudentsLink(c.folder, c.name, c.text);
@@ -342,14 +330,10 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandMovesOnlyAStudentsFileInsideTheClas
             for (size_t i = 0; i < size_t(others.size()); ++i)
                 EXPECT_EQ(KeptAt(others[i]), before[i]) << others[i].toStdString();
             const QString classFile = c.folder + u'/' + QLatin1String(c.name);
-            if (c.comesIn.isEmpty()) {
-                EXPECT_EQ(KeptAt(c.target), target) << said.toStdString();
-                EXPECT_FALSE(KeptAt(classFile).bytes.contains(target.bytes.left(25)))
-                    << said.toStdString();
-            } else {
-                EXPECT_EQ(KeptAt(c.target).inode, 0u) << said.toStdString();
-                EXPECT_TRUE(KeptAt(classFile).bytes.contains(c.comesIn)) << said.toStdString();
-            }
+            // What the link led to stays as it was; only a take-in's copy comes in.
+            EXPECT_EQ(KeptAt(c.target), target) << said.toStdString();
+            EXPECT_EQ(KeptAt(classFile).bytes.contains(target.bytes.left(25)), !c.comesIn.isEmpty())
+                << said.toStdString();
         }
     }
 }

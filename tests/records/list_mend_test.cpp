@@ -202,9 +202,10 @@ TEST_F(ListMendTest, EveryPrintedCommandBringsEveryStudentBackWithTheirNumber)
              ASSERT_TRUE(Runs(QStringLiteral("rm -- ") + QFile::decodeName(otherName), kStudentB));
          },
          false},
-        {"a link to a student's list in a folder of the student's, in a folder the class writes",
+        {"a link to a student's list in a folder of the student's, made before the folder was "
+         "closed",
          [&] {
-             ASSERT_EQ(::chmod(folder().constData(), 03770), 0);
+             ASSERT_EQ(::chmod(folder().constData(), 02750), 0);
              ASSERT_EQ(::mkdir(native(QStringLiteral("sub")).constData(), 0755), 0);
              ASSERT_EQ(
                  ::chown(native(QStringLiteral("sub")).constData(), kStudentB.uid, kClassGroup), 0);
@@ -212,7 +213,7 @@ TEST_F(ListMendTest, EveryPrintedCommandBringsEveryStudentBackWithTheirNumber)
              ASSERT_EQ(::symlink("sub/STUDENTS.DAT", native(list).constData()), 0);
              ASSERT_EQ(::lchown(native(list).constData(), kStudentB.uid, kClassGroup), 0);
          },
-         {{"the account 61503, runs", kStudentB}, {"once:", kTeacher}},
+         {{"once:", kTeacher}},
          {},
          false},
         {"a list of the teacher's own that the class may write",

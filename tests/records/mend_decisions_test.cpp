@@ -196,7 +196,7 @@ class MendDecisionsTest : public ::testing::Test
         ASSERT_TRUE(base_.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
         folder_ = base_.path() + QStringLiteral("/maths");
-        records_test::MakeFolder(folder_, kTeacher.uid, kClassGroup, 03775);
+        records_test::MakeFolder(folder_, kTeacher.uid, kClassGroup, 02750);
         const QString program = folder_ + QStringLiteral("/Program");
         records_test::MakeFolder(program, kTeacher.uid, kClassGroup, 02755);
         records_test::PutToolIn(program, kTeacher.uid, kClassGroup);
@@ -670,10 +670,10 @@ TEST(MendDecisionWordsTest, LandedSaysWhyTheNewFileIsNotAtTheName)
                                       QStringLiteral("jo"), QStringLiteral("mend")),
               QStringLiteral("The records of /srv/m/RECORDS.DAT were copied into a new file, but "
                              "another account put something else at its name meanwhile: the "
-                             "folder /srv/m lets its group rename any file in it. The old one is "
-                             "aside. The account jo makes the folder keep each file's name for "
-                             "its owner and runs the mend again:\n\n    chmod +t /srv/m\n    "
-                             "mend"));
+                             "folder /srv/m was opened to another account while the mend ran. "
+                             "The old one is aside. The account jo closes it to everyone else, as "
+                             "a class folder is, and runs the mend again:\n\n    chmod 2750 "
+                             "/srv/m\n    mend"));
     Landed unmeasured;
     unmeasured.kind = Landed::Kind::NotMeasured;
     unmeasured.error = EIO;

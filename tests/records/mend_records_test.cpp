@@ -129,6 +129,14 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
             .output;
     }
 
+    // What a student did in the class folder before only its teacher made names there
+    // (records_test::BeforeTheFolderWasClosed).
+    Ran StudentDid(const QString &command, const records_test::Account &account = kAnn,
+                   mode_t umask = 002) const
+    {
+        return records_test::BeforeTheFolderWasClosed(records_, command, account, umask);
+    }
+
     static void MakeFolder(const QString &path, uid_t uid, gid_t gid, mode_t mode)
     {
         records_test::MakeFolder(path, uid, gid, mode);
@@ -248,7 +256,7 @@ class MendRecordsTest : public ::testing::TestWithParam<Layout>
 // A class folder the class may write without the sticky bit is refused by every class tool
 // before anything in it is read (one_run_at_a_time_test.cpp), the mend too.
 INSTANTIATE_TEST_SUITE_P(Folders, MendRecordsTest,
-                         ::testing::Values(Layout{"ClassFolder3775", 03775, false},
+                         ::testing::Values(Layout{"ClassFolder2750", 02750, false},
                                            Layout{"ProgramFolderOfOneComputer", 02755, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -303,7 +311,7 @@ TEST_P(MendRecordsTest, NeverFollowsALinkNorWaitsOnAPipeAtTheName)
         for (const QString &aside : Asides())
             QFile::remove(QDir(records_).filePath(aside));
         QFile::remove(recordsFile());
-        ASSERT_EQ(RunAs(plant, kAnn).status, 0);
+        ASSERT_EQ(StudentDid(plant).status, 0);
         const QString told = ToldTo(kBen);
         EXPECT_EQ(CommandIn(told, program_), command()) << told.toStdString();
 
@@ -325,14 +333,15 @@ TEST_P(MendRecordsTest, NeverFollowsALinkNorWaitsOnAPipeAtTheName)
     }
 }
 
-// A file the teacher cannot read, and a file with a second name (another class's, of another
-// teacher or of the same teacher, that a student in both classes linked in; the teacher's own
-// with a second name in a student's folder) go aside unread: none of their records reaches this
+// A file the teacher cannot read, and a file with a second name that is another class's (of
+// another teacher or of the same teacher, another class's group, that a student in both classes
+// linked in before the folder was closed) go aside unread: none of their records reaches this
 // class's file, root is given no command, and every command printed, run by the account it
 // names, does what it says: the owner's chmod and then the teacher's take-in bring an unread
 // file's records in, once; for a second name the mend cannot find, no rm is printed, and once
-// its other name is found, the teacher's rm of this one leaves the other class its file,
-// which it saves to again.
+// its other name is found, the teacher's rm of this one leaves the other class its file, which it
+// saves to again. The class's own file, given a second name in a student's home, is read and
+// carried whole into the new file: the class saves there from then on.
 TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
 {
     if (GetParam().single)
@@ -365,7 +374,7 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
         QByteArray kept = kRecords;
         uid_t owner = kAnn.uid;
         if (c.otherTeacher) {
-            MakeFolder(other, c.otherTeacher->uid, kOtherGroup, 03770);
+            MakeFolder(other, c.otherTeacher->uid, kOtherGroup, 02750);
             PutFile(othersRecords, theirs, c.otherTeacher->uid, kOtherGroup, c.othersMode);
             plant = QStringLiteral("ln %1 %2").arg(othersRecords, recordsFile());
             kept = theirs;
@@ -377,10 +386,23 @@ TEST_P(MendRecordsTest, WhatTheTeacherMayNotReadOrHasASecondNameGoesAsideUnread)
         } else {
             plant = QStringLiteral("printf %1 > %2 && chmod 600 %2").arg(kRecords, recordsFile());
         }
-        ASSERT_EQ(RunAs(plant, kAnnOfTwoClasses, 022).status, 0);
+        ASSERT_EQ(StudentDid(plant, kAnnOfTwoClasses, 022).status, 0);
 
         const Ran mend = Mend(command());
         ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
+        if (c.teachersOwnLinked) {
+            ExpectMended(kRecords);
+            EXPECT_TRUE(mend.output.contains(QStringLiteral("Every record it holds is in "
+                                                            "RECORDS.DAT now")))
+                << mend.output.toStdString();
+            EXPECT_TRUE(CommandIn(mend.output, command() + QStringLiteral(" --take-in")).isEmpty())
+                << mend.output.toStdString();
+            ASSERT_EQ(Asides().size(), 1);
+            EXPECT_EQ(Read(QDir(records_).filePath(Asides().front())), kRecords);
+            EXPECT_EQ(Read(keep), kRecords);
+            ExpectASaveLands(kRecords);
+            continue;
+        }
         ExpectMended(QByteArray());
         EXPECT_FALSE(mend.output.contains(QStringLiteral("chown"))) << mend.output.toStdString();
         EXPECT_TRUE(mend.output.contains(pf::AccountName(owner))) << mend.output.toStdString();
@@ -480,7 +502,7 @@ TEST_P(MendRecordsTest, AStudentsJournalOrALengthenedFileStopsNoMend)
                  {QStringLiteral("RECORDS.DAT*")}, QDir::Files | QDir::System | QDir::Hidden))
             QFile::remove(QDir(records_).filePath(aside));
         PutFile(recordsFile(), kRecords, c.owner, kClassGroup, 0664);
-        ASSERT_EQ(RunAs(c.plant, kAnn).status, 0);
+        ASSERT_EQ(StudentDid(c.plant).status, 0);
 
         const Ran mend = Mend(command());
         ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
@@ -1185,14 +1207,10 @@ TEST_P(MendRecordsTest, ATakeInAddsOnlyTheRecordsTheClassesFileLacks)
     }
 }
 
-// The records a mend copied into the teacher's file stay in it when a student then gives it a
-// second name in the class folder: the next mend changes nothing, the file keeps its name and
-// every record, and the printed rm and mend, run as printed, leave RECORDS.DAT whole, of one name,
-// and the class saving again; no mend makes it an empty file in its place.
-// The second name may be one whose bytes are not UTF-8: no rm names it (a shell without $'...'
-// would read another name); the words name it by its bytes' escapes, and the teacher removes it
-// by hand.
-TEST_P(MendRecordsTest, AMendedFileGivenASecondNameKeepsItsNameAndRecords)
+// The teacher's file a mend made can be given no second name by a student in the class folder
+// (any name, one whose bytes are not UTF-8 too): the folder is the teacher's (2750). The file
+// keeps its one name and every record, the next mend changes nothing, and the class saves on.
+TEST_P(MendRecordsTest, AStudentGivesTheMendedFileNoSecondNameInTheClassFolder)
 {
     if (GetParam().single)
         GTEST_SKIP() << "no student may make a file in the program's folder";
@@ -1202,41 +1220,22 @@ TEST_P(MendRecordsTest, AMendedFileGivenASecondNameKeepsItsNameAndRecords)
         PutFile(recordsFile(), kRecords, kAnn.uid, kClassGroup, 0644);
         ASSERT_EQ(Mend(command()).status, 0);
         ExpectMended(kRecords);
-        ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT %2").arg(records_, link), kAnn, 002,
+        struct stat was;
+        ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &was), 0);
+        EXPECT_NE(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT %2").arg(records_, link), kAnn, 002,
                         QStringLiteral("/bin/bash"))
                       .status,
                   0);
-        struct stat was;
-        ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &was), 0);
         const QStringList asidesWere = Asides();
-        const Ran second = Mend(command());
-        EXPECT_EQ(second.status, 1) << second.output.toStdString();
+        const Ran again = Mend(command());
+        EXPECT_EQ(again.status, 0) << again.output.toStdString();
+        EXPECT_TRUE(again.output.contains(QStringLiteral("needs no mending")))
+            << again.output.toStdString();
         struct stat is;
         ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &is), 0);
-        EXPECT_EQ(is.st_ino, was.st_ino) << second.output.toStdString();
-        EXPECT_EQ(Read(recordsFile()), kRecords);
-        EXPECT_EQ(Asides(), asidesWere) << second.output.toStdString();
-        const bool printable = link[0] != '$';
-        QString rm = CommandIn(second.output, QStringLiteral("rm -- "));
-        EXPECT_EQ(rm.isEmpty(), !printable) << second.output.toStdString();
-        EXPECT_FALSE(CommandIn(second.output, command()).isEmpty()) << second.output.toStdString();
-        if (!printable) {
-            EXPECT_TRUE(second.output.contains(QStringLiteral("n\\xff\\xfe")))
-                << second.output.toStdString();
-            rm = QStringLiteral("cd %1 && rm -- %2").arg(records_, QLatin1String(link));
-        }
-        ASSERT_FALSE(rm.isEmpty()) << second.output.toStdString();
-        EXPECT_EQ(RunAs(rm, kTeacher, 002, QStringLiteral("/bin/bash")).status, 0)
-            << rm.toStdString();
-        for (int run = 0; run < 2; ++run) {
-            const Ran again = Mend(command());
-            EXPECT_EQ(again.status, 0) << again.output.toStdString();
-            ExpectMended(kRecords);
-        }
-        struct stat after;
-        ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &after), 0);
-        EXPECT_EQ(after.st_ino, was.st_ino);
-        EXPECT_EQ(after.st_nlink, 1u);
+        EXPECT_EQ(is.st_ino, was.st_ino);
+        EXPECT_EQ(is.st_nlink, 1u);
+        EXPECT_EQ(Asides(), asidesWere);
         ExpectASaveLands(kRecords);
     }
 }
@@ -1306,13 +1305,14 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
     const Case cases[] = {
         {"two spellings: another class's file linked in as records.dat", false,
          [&] {
-             MakeFolder(other, kTeacher.uid, kOtherGroup, 03770);
+             MakeFolder(other, kTeacher.uid, kOtherGroup, 02750);
              PutFile(othersRecords, theirs, kTeacher.uid, kOtherGroup, 0660);
              PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
-             ASSERT_EQ(RunAs(QStringLiteral("ln %1 %2/records.dat").arg(othersRecords, records_),
-                             kAnnOfTwoClasses)
-                           .status,
-                       0);
+             ASSERT_EQ(
+                 StudentDid(QStringLiteral("ln %1 %2/records.dat").arg(othersRecords, records_),
+                            kAnnOfTwoClasses)
+                     .status,
+                 0);
          },
          kRecords,
          [&](const Ran &mend, const QStringList &) {
@@ -1342,9 +1342,9 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
          }},
         {"a student's file the teacher may not read, taken in, renamed back and copied", false,
          [&] {
-             ASSERT_EQ(RunAs(QStringLiteral("printf %1 > %2 && chmod 600 %2")
-                                 .arg(QString::fromLatin1(kRecords), recordsFile()),
-                             kAnn, 022)
+             ASSERT_EQ(StudentDid(QStringLiteral("printf %1 > %2 && chmod 600 %2")
+                                      .arg(QString::fromLatin1(kRecords), recordsFile()),
+                                  kAnn, 022)
                            .status,
                        0);
          },
@@ -1360,7 +1360,8 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
              EXPECT_EQ(Mend(takeIn).status, 0);
              EXPECT_EQ(Read(recordsFile()), kRecords);
              ASSERT_EQ(
-                 RunAs(QStringLiteral("cp %1 %2/copy").arg(asidePath, records_), kAnn, 022).status,
+                 RunAs(QStringLiteral("cp %1 %2/copy").arg(asidePath, records_), kTeacher, 022)
+                     .status,
                  0);
              EXPECT_EQ(Mend(baseCommand + QStringLiteral("copy")).status, 0);
              EXPECT_EQ(Read(recordsFile()), kRecords);
@@ -1386,12 +1387,15 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
              EXPECT_TRUE(mend.output.contains(pf::AccountName(kAnn.uid)))
                  << mend.output.toStdString();
          }},
+        // Made before the folder was closed: the records come in by the teacher's take-in of
+        // the student's file, which stays where it is.
         {"a link into a folder a student made, where the records are", false,
          [&] {
-             ASSERT_EQ(RunAs(QStringLiteral("cd %1 && mkdir sub && printf %2 > sub/RECORDS.DAT && "
-                                            "ln -s sub/RECORDS.DAT RECORDS.DAT")
-                                 .arg(records_, QString::fromLatin1(kRecords)),
-                             kAnn, 022)
+             ASSERT_EQ(StudentDid(QStringLiteral("cd %1 && mkdir sub && printf %2 > "
+                                                 "sub/RECORDS.DAT && ln -s sub/RECORDS.DAT "
+                                                 "RECORDS.DAT")
+                                      .arg(records_, QString::fromLatin1(kRecords)),
+                                  kAnn, 022)
                            .status,
                        0);
          },
@@ -1405,11 +1409,11 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
         {"the class's file given a second name at a scratch name of the mend's", false,
          [&] {
              PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
-             ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT .RECORDS.DAT.new-bbbbbbbbbb")
-                                 .arg(records_),
-                             kAnn)
-                           .status,
-                       0);
+             ASSERT_EQ(
+                 StudentDid(QStringLiteral("cd %1 && ln RECORDS.DAT .RECORDS.DAT.new-bbbbbbbbbb")
+                                .arg(records_))
+                     .status,
+                 0);
          },
          kRecords,
          [&](const Ran &mend, const QStringList &) {
@@ -1419,14 +1423,13 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
              const Ran again = Mend(command());
              EXPECT_EQ(again.status, 0) << again.output.toStdString();
              EXPECT_EQ(Read(recordsFile()), kRecords);
-         },
-         true},
+         }},
         {"the class's file given a second name at its journal's name", false,
          [&] {
              PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660);
              ASSERT_EQ(
-                 RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT RECORDS.DAT-journal").arg(records_),
-                       kAnn)
+                 StudentDid(
+                     QStringLiteral("cd %1 && ln RECORDS.DAT RECORDS.DAT-journal").arg(records_))
                      .status,
                  0);
          },
@@ -1435,8 +1438,7 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
              EXPECT_TRUE(mend.output.contains(QStringLiteral("RECORDS.DAT-journal")))
                  << mend.output.toStdString();
              EXPECT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/RECORDS.DAT-journal")));
-         },
-         true},
+         }},
         {"a healthy file: nothing to mend", false,
          [&] { PutFile(recordsFile(), kRecords, kTeacher.uid, kClassGroup, 0660); }, kRecords,
          [&](const Ran &mend, const QStringList &before) {
@@ -1517,10 +1519,11 @@ TEST_P(MendRecordsTest, EveryPrintedCommandKeepsTheRecordsOnce)
     }
 }
 
-// A second name given to RECORDS.DAT, somewhere the mend does not look, while the mend or the
-// take-in waits for the lock a student's script holds on it, is found once the lock is let go:
-// the mend reads none of the file, which goes aside, and says where it looked; the take-in adds
-// nothing to it.
+// A second name given to RECORDS.DAT, in a student's home, while the mend or the take-in waits
+// for the lock a student's script holds on it, is found once the lock is let go: the mend reads
+// the class's file without changing it and carries every record into the new one, saying that the
+// other name keeps the old file for whoever holds it (with the find that looks for it); the
+// take-in adds nothing to a file of several names.
 TEST_P(MendRecordsTest, ASecondNameGivenWhileTheLockIsWaitedForIsFound)
 {
     const QString keep = home_ + QStringLiteral("/keep");
@@ -1559,10 +1562,9 @@ TEST_P(MendRecordsTest, ASecondNameGivenWhileTheLockIsWaitedForIsFound)
             continue;
         }
         EXPECT_EQ(run.exitCode(), 0) << output.toStdString();
-        ExpectMended(QByteArray());
+        ExpectMended(kRecords);
         EXPECT_TRUE(output.contains(QStringLiteral("2 names"))) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("where the mend looked")))
-            << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("-xdev -samefile"))) << output.toStdString();
     }
 }
 
@@ -1585,7 +1587,9 @@ TEST_P(MendRecordsTest, AFileReplacedWhileTheLockIsWaitedForIsNotMendedAsTheOldO
     run.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command()});
     ASSERT_TRUE(run.waitForStarted());
     ::usleep(1500 * 1000);
-    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && mv next RECORDS.DAT").arg(records_), kAnn).status, 0);
+    // Another program of the teacher's, who alone makes names in the class folder.
+    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && mv next RECORDS.DAT").arg(records_), kTeacher).status,
+              0);
     ::kill(holder, SIGKILL);
     ::waitpid(holder, nullptr, 0);
     ASSERT_TRUE(run.waitForFinished(pf::test::kHangLimitMs));
@@ -1711,16 +1715,19 @@ TEST_P(MendRecordsTest, WhatAStoppedMendLeftUnreadIsNamedByTheNext)
                 EXPECT_TRUE(ended.said.contains(command())) << ended.said.toStdString();
             }
         }
-        EXPECT_EQ(Read(recordsFile()), QByteArray());
+        // The class's own file of two names was read and carried before the stop: nothing is
+        // left unread.
+        EXPECT_EQ(Read(recordsFile()), c.linked ? kRecords : QByteArray());
         if (c.linked) {
             ASSERT_EQ(RunAs(QStringLiteral("rm -- %1").arg(annsName), kAnn).status, 0);
         }
         const Ran next = Mend(command());
         ASSERT_EQ(next.status, 0) << next.output.toStdString();
-        EXPECT_TRUE(next.output.contains(QStringLiteral("--take-in"))) << next.output.toStdString();
-        EXPECT_TRUE(next.output.contains(pf::AccountName(c.linked ? kTeacher.uid : kAnn.uid)))
+        EXPECT_EQ(next.output.contains(QStringLiteral("--take-in")), !c.linked)
             << next.output.toStdString();
         if (!c.linked) {
+            EXPECT_TRUE(next.output.contains(pf::AccountName(kAnn.uid)))
+                << next.output.toStdString();
             EXPECT_TRUE(next.output.contains(QStringLiteral("may not read")))
                 << next.output.toStdString();
         }
@@ -1770,11 +1777,11 @@ TEST_P(MendRecordsTest, RecordsUnderEveryNameTheToolsUseAreNamedAndComeIn)
         const QString path = QDir(records_).filePath(QLatin1String(c.name));
         PutFile(path, ann + kRecords + ben + ben, kAnn.uid, kClassGroup, c.mode);
         if (c.secondName) {
-            ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln -- %2 %3")
-                                .arg(records_, QLatin1String(c.name), QLatin1String(c.secondName)),
-                            kAnn)
-                          .status,
-                      0);
+            ASSERT_EQ(
+                StudentDid(QStringLiteral("cd %1 && ln -- %2 %3")
+                               .arg(records_, QLatin1String(c.name), QLatin1String(c.secondName)))
+                    .status,
+                0);
         }
         const Ran mend = Mend(command());
         ASSERT_EQ(mend.status, 0) << mend.output.toStdString();
@@ -2037,9 +2044,9 @@ TEST_P(MendRecordsTest, ATakeInHeldUpNamesWhatHoldsItUp)
     // The class's file given a second name like its own: the refusal names the file, and no
     // command it prints removes the class's name, which would leave its records under the
     // student's name alone (a later mend would make the class a new, empty file).
-    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT RECORDS.DAT.mine").arg(records_), kAnn)
-                  .status,
-              0);
+    ASSERT_EQ(
+        StudentDid(QStringLiteral("cd %1 && ln RECORDS.DAT RECORDS.DAT.mine").arg(records_)).status,
+        0);
     const Ran refused = Mend(command() + QStringLiteral(" --take-in kept"));
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.output.contains(QStringLiteral("2 names"))) << refused.output.toStdString();
@@ -2157,9 +2164,9 @@ void PutALinkAtTheName(class_tools::MendStep step)
 }
 
 // A link that comes to the name while the mend copies is said as one found at the start is:
-// where it leads, what is there (a classmate's file in a folder of theirs in the class folder),
-// its owner's move into the class folder and the take-in; run as printed, they bring the records
-// saved through the link in, once.
+// where it leads, what is there (a classmate's file in a folder of theirs in the class folder,
+// from before it was closed) and its take-in; run as printed, twice, it brings the records saved
+// through the link in, once.
 TEST_P(MendRecordsTest, ALinkPutAtTheNameWhileTheMendCopiesIsNamedWithWhereItLeads)
 {
     if (GetParam().single)
@@ -2174,15 +2181,17 @@ TEST_P(MendRecordsTest, ALinkPutAtTheNameWhileTheMendCopiesIsNamedWithWhereItLea
     EXPECT_TRUE(ended) << said.toStdString();
     ExpectMended(kRecords);
     EXPECT_TRUE(said.contains(gLinkTarget)) << said.toStdString();
+    EXPECT_TRUE(said.contains(pf::AccountName(kAnn.uid))) << said.toStdString();
+    // The teacher's take-in of the student's file, which stays where it is.
     const QList<Printed> printed = PrintedIn(said);
-    ASSERT_EQ(printed.size(), 2) << said.toStdString();
-    EXPECT_TRUE(printed[0].command.startsWith(QStringLiteral("mv -n -T -- ")))
+    ASSERT_EQ(printed.size(), 1) << said.toStdString();
+    EXPECT_EQ(printed[0].command, command() + QStringLiteral(" --take-in ann-shared/mine"))
         << said.toStdString();
-    EXPECT_EQ(printed[0].by, kAnn.uid) << said.toStdString();
-    EXPECT_TRUE(printed[1].command.startsWith(command() + QStringLiteral(" --take-in ")))
-        << said.toStdString();
+    EXPECT_EQ(printed[0].by, kTeacher.uid) << said.toStdString();
+    RunPrinted(said);
     RunPrinted(said);
     EXPECT_EQ(Read(recordsFile()), kRecords + kElsewhere);
+    EXPECT_EQ(Read(gLinkTarget), kElsewhere);
 }
 
 // A program that holds a reader's lock on RECORDS.DAT of the kind the program takes (per open

@@ -155,7 +155,7 @@ class MendSwapTest : public ::testing::Test
         // The saves here are a program's that nobody logged in to: no class list to look at.
         gRecordKeepingEnabled = 0;
         records_ = base_.path() + QStringLiteral("/maths");
-        MakeFolder(records_, kTeacher.uid, kClassGroup, 03775);
+        MakeFolder(records_, kTeacher.uid, kClassGroup, 02750);
         program_ = records_ + QStringLiteral("/Program");
         MakeFolder(program_, kTeacher.uid, kClassGroup, 02755);
         const QString tool = program_ + QStringLiteral("/pemberic-class");
@@ -280,44 +280,41 @@ TEST_F(MendSwapTest, ATakeInStoppedAnywhereAndRunAgainTakesEachRecordInOnce)
     ::signal(SIGPIPE, pipeWas);
 }
 
-// A classmate who gives the class's file a scratch name of the mend's form (`ln RECORDS.DAT
-// .RECORDS.DAT.new-bbbbbbbbbb`) stops the class's saves; the mend leaves the file at its name,
-// changes nothing and prints the `rm` of the other name it found, which the teacher runs; the
-// records then stand under one name, in the same file, and the next mends leave them there.
+// A classmate who gave the class's file a scratch name of the mend's form (`ln RECORDS.DAT
+// .RECORDS.DAT.new-bbbbbbbbbb`) before the folder was closed stops the class's saves, and no
+// longer than the teacher's next mend: the mend reads the file, carries every record into a new
+// file at the class's name, and prints the `rm` of the classmate's name alone, which the teacher
+// runs; the records then stand in the class's file, of one name, and the next mends leave them
+// there.
 TEST_F(MendSwapTest, ARecordsFileAtAScratchNameOutlivesThePrintedRmAndTheNextMend)
 {
-    ASSERT_EQ(RunAs(QStringLiteral("cd %1 && ln RECORDS.DAT .RECORDS.DAT.new-bbbbbbbbbb")
-                        .arg(pf::ShellWord(records_)),
-                    kAnn)
+    ASSERT_EQ(records_test::BeforeTheFolderWasClosed(
+                  records_,
+                  QStringLiteral("cd %1 && ln RECORDS.DAT .RECORDS.DAT.new-bbbbbbbbbb")
+                      .arg(pf::ShellWord(records_)),
+                  kAnn)
                   .status,
               0);
-    struct stat was;
-    ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &was), 0);
     const Ran first = RunAs(command(), kTeacher);
-    ASSERT_EQ(first.status, 1) << first.output.toStdString();
-    struct stat is;
-    ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &is), 0);
-    EXPECT_EQ(is.st_ino, was.st_ino) << first.output.toStdString();
+    ASSERT_EQ(first.status, 0) << first.output.toStdString();
+    EXPECT_EQ(Read(recordsFile()), kRecords) << first.output.toStdString();
     QString rm;
     for (const QString &line : first.output.split(u'\n'))
         if (line.trimmed().startsWith(QStringLiteral("rm -- ")))
             rm = line.trimmed();
-    ASSERT_FALSE(rm.isEmpty()) << first.output.toStdString();
+    EXPECT_EQ(rm, QStringLiteral("rm -- ") +
+                      pf::ShellWord(records_ + QStringLiteral("/.RECORDS.DAT.new-bbbbbbbbbb")))
+        << first.output.toStdString();
     ASSERT_EQ(RunAs(rm, kTeacher).status, 0);
-    const auto holders = [&] {
-        QStringList names;
-        const auto files = Files();
-        for (auto file = files.begin(); file != files.end(); ++file)
-            if (file.value() == kRecords)
-                names.append(file.key());
-        return names;
-    };
-    EXPECT_EQ(holders(), QStringList{QStringLiteral("RECORDS.DAT")}) << first.output.toStdString();
+    struct stat is;
+    ASSERT_EQ(::stat(QFile::encodeName(recordsFile()).constData(), &is), 0);
+    EXPECT_EQ(is.st_nlink, 1u);
 
-    // The mend that follows mends the file (0664) as it would any, and the records stay in it.
+    // The mends that follow leave the records in it, and name nothing to run.
     for (int mend = 0; mend < 2; ++mend) {
         const Ran again = RunAs(command(), kTeacher);
         EXPECT_EQ(again.status, 0) << again.output.toStdString();
+        EXPECT_FALSE(again.output.contains(QStringLiteral("\n    "))) << again.output.toStdString();
     }
     EXPECT_EQ(Read(recordsFile()), kRecords);
     EXPECT_FALSE(QFileInfo::exists(records_ + QStringLiteral("/.RECORDS.DAT.new-bbbbbbbbbb")));
@@ -421,8 +418,9 @@ void SendAsideName(const QByteArray &name)
     (void)!::read(gFromPlanter, &byte, 1);
 }
 
-// Ann's program, which plants at each of the first `count` names it is sent in `folder` a file,
-// or a link to `target`, and answers each: it reads them from `toMe` and answers on `fromMe`.
+// Another program of the teacher's (who alone, with root, makes names in a class folder), which
+// plants at each of the first `count` names it is sent in `folder` a file, or a link to `target`,
+// and answers each: it reads them from `toMe` and answers on `fromMe`.
 pid_t StartPlanter(const QString &folder, int count, bool link, const QString &target,
                    const int toMe[2], const int fromMe[2])
 {
@@ -431,7 +429,7 @@ pid_t StartPlanter(const QString &folder, int count, bool link, const QString &t
         return planter;
     ::close(toMe[1]);
     ::close(fromMe[0]);
-    records_test::BecomeOrExit(kAnn);
+    records_test::BecomeOrExit(kTeacher);
     const int at = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY);
     QByteArray name;
     for (int planted = 0;;) {
@@ -454,7 +452,7 @@ pid_t StartPlanter(const QString &folder, int count, bool link, const QString &t
     }
 }
 
-// The teacher's mend run in a child while Ann's planter (StartPlanter) plants at the first `count`
+// The teacher's mend run in a child while the planter (StartPlanter) plants at the first `count`
 // names the old file could go aside under, just before the mend tries each: whether the mend
 // ended with `status`. What it said on standard output and error is in `said`.
 bool MendBesidePlanter(const QString &folder, const QString &said, int count, bool link,
@@ -490,8 +488,8 @@ bool MendBesidePlanter(const QString &folder, const QString &said, int count, bo
     return mend.output.contains(QStringLiteral("result:done"));
 }
 
-// A classmate who makes the very names the old file could go aside under, just before the mend
-// tries each (a file, or a link to a file of the teacher's), stops no mend and is never
+// Another program that makes the very names the old file could go aside under, just before the
+// mend tries each (a file, or a link to a file of the teacher's), stops no mend and is never
 // followed nor replaced: the old file goes aside under a name nothing was at, which the message
 // names.
 TEST_F(MendSwapTest, NamesPlantedWhereTheOldFileGoesAsideStopNoMend)
@@ -515,7 +513,8 @@ TEST_F(MendSwapTest, NamesPlantedWhereTheOldFileGoesAsideStopNoMend)
             const QString path = QDir(records_).filePath(name);
             struct stat info;
             ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0);
-            (info.st_uid == kAnn.uid ? plantedNames : asides).append(path);
+            // The old file holds the records; what was planted is an empty file or a link.
+            (S_ISLNK(info.st_mode) || info.st_size == 0 ? plantedNames : asides).append(path);
         }
         EXPECT_EQ(plantedNames.size(), 3) << said.toStdString();
         for (const QString &name : plantedNames)
@@ -526,9 +525,9 @@ TEST_F(MendSwapTest, NamesPlantedWhereTheOldFileGoesAsideStopNoMend)
     }
 }
 
-// A classmate who makes every name the old file could go aside under, before the mend tries it,
-// keeps it at the scratch name the swap left it at: the mend says so and where it stays, and ends
-// with a failure, not as if done; the new file has the name, and no record is lost.
+// Another program that makes every name the old file could go aside under, before the mend tries
+// it, keeps it at the scratch name the swap left it at: the mend says so and where it stays, and
+// ends with a failure, not as if done; the new file has the name, and no record is lost.
 TEST_F(MendSwapTest, AMendWhoseOldFileCannotGoAsideEndsWithAFailure)
 {
     const bool failed = MendBesidePlanter(records_, saidFile(), std::numeric_limits<int>::max(),
@@ -631,9 +630,9 @@ struct StrandedCase {
 // A student gives the class's file a second name outside the class folder, where no mend looks
 // for it, and the mend that puts the file aside unread is stopped (Ctrl+C, SIGTERM, kill -9)
 // after its swap, before it says what to run: the old file is aside or at the scratch name. The
-// student then gives it a name in the class folder too, and removes the one outside. The next
-// mend finds the file and names its other name; its commands, run as printed by the teacher (and
-// once more), remove that name alone and bring every record back into RECORDS.DAT once.
+// student may give it no name in the class folder (the folder is the teacher's) and removes the
+// one outside. The next mend finds the file; its commands, run as printed by the teacher (and
+// once more), bring every record back into RECORDS.DAT once.
 TEST_F(MendSwapTest, AMendStoppedAfterItsSwapStrandsNoRecordOfAFileOfTwoNames)
 {
     const auto pipeWas = ::signal(SIGPIPE, SIG_IGN);
@@ -668,23 +667,19 @@ TEST_F(MendSwapTest, AMendStoppedAfterItsSwapStrandsNoRecordOfAFileOfTwoNames)
             mend.Ended();
             said = QString::fromUtf8(Read(saidFile()));
         }
-        // Wherever the stopped mend left the file, the student names it in the folder too: a
-        // mend that ran to its end closed it to the class, and no student can.
-        ASSERT_EQ(RunAs(QStringLiteral("cd %1 && for f in * .[!.]*; do if [ \"$f\" -ef %2 ]; "
-                                       "then ln -- \"$f\" %3; break; fi; done; rm -- %2")
+        // Wherever the stopped mend left the file, the student may name it in the class folder
+        // no more, and removes the name outside.
+        EXPECT_NE(RunAs(QStringLiteral("cd %1 && for f in * .[!.]*; do if [ \"$f\" -ef %2 ]; "
+                                       "then ln -- \"$f\" %3; exit; fi; done; exit 1")
                             .arg(pf::ShellWord(records_), pf::ShellWord(annsName),
                                  QLatin1String(row.secondName)),
                         kAnn, 002, QStringLiteral("/bin/bash"))
                       .status,
                   0);
-        ASSERT_EQ(QFileInfo::exists(QDir(records_).filePath(QLatin1String(row.secondName))),
-                  row.signal != 0);
+        ASSERT_EQ(RunAs(QStringLiteral("rm -- %1").arg(pf::ShellWord(annsName)), kAnn).status, 0);
+        EXPECT_FALSE(QFileInfo::exists(QDir(records_).filePath(QLatin1String(row.secondName))));
         const Ran next = RunAs(command(), kTeacher);
         ASSERT_EQ(next.status, 0) << next.output.toStdString();
-        if (row.signal != 0) {
-            EXPECT_TRUE(next.output.contains(QLatin1String(row.secondName)))
-                << next.output.toStdString();
-        }
         const QStringList commands = PrintedCommands(said) + PrintedCommands(next.output);
         for (int round = 0; round < 2; ++round)
             for (const QString &printed : commands)

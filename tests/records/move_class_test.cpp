@@ -123,7 +123,7 @@ class MoveClassTest : public LoginTest
     {
         const QByteArray folder = QFile::encodeName(shared_.path());
         ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kClassGroup), 0);
-        ASSERT_EQ(::chmod(folder.constData(), 03770), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 02750), 0);
     }
 
     QString file(const char *name) const { return shared_.filePath(QString::fromLatin1(name)); }

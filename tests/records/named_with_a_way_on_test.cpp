@@ -49,10 +49,10 @@ QByteArray Read(const QString &file)
 void MakeClassIn(const QString &folder)
 {
     if (!QFileInfo::exists(folder)) {
-        MakeFolder(folder, kTeacher.uid, kClassGroup, 03770);
+        MakeFolder(folder, kTeacher.uid, kClassGroup, 02750);
     } else {
         ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kTeacher.uid, kClassGroup), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 03770), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02750), 0);
     }
     const QString program = folder + QStringLiteral("/Program");
     MakeFolder(program, kTeacher.uid, kClassGroup, 02755);
@@ -237,16 +237,25 @@ TEST_F(NamedWithAWayOnTest, ATakeInNamesEveryOtherSpellingAndGivesTheMend)
     }
 }
 
-// A take-in is of a file in the class folder, at a name of that folder: a path that leads out of
-// it (another class's RECORDS.DAT beside it) is refused, and nothing changes.
+// A take-in is of a file in the class folder, or in a folder directly in it: a path that leads
+// out of it (another class's RECORDS.DAT beside it), deeper, or through a student's link at a
+// folder's name (made before the class folder was closed) is refused, and nothing changes.
 TEST_F(NamedWithAWayOnTest, ATakeInNeverReachesOutOfTheClassFolder)
 {
     const QString other = base_.path() + QStringLiteral("/other");
-    MakeFolder(other, kTeacher.uid, kClassGroup, 03770);
+    MakeFolder(other, kTeacher.uid, kClassGroup, 02750);
     PutFile(other + QStringLiteral("/RECORDS.DAT"), WrittenRecords(80, 3, 99), kTeacher.uid,
             kClassGroup, 0660);
+    const QByteArray link = QFile::encodeName(path(QStringLiteral("sub")));
+    ASSERT_EQ(::symlink(QFile::encodeName(other).constData(), link.constData()), 0);
+    ASSERT_EQ(::lchown(link.constData(), kAnn.uid, kAnn.gid), 0);
+    MakeFolder(path(QStringLiteral("deep")), kAnn.uid, kAnn.gid, 0755);
+    MakeFolder(path(QStringLiteral("deep/er")), kAnn.uid, kAnn.gid, 0755);
+    PutFile(path(QStringLiteral("deep/er/RECORDS.DAT")), WrittenRecords(80, 3, 99), kAnn.uid,
+            kClassGroup, 0660);
     for (const QString &name :
-         {QStringLiteral("../other/RECORDS.DAT"), other + QStringLiteral("/RECORDS.DAT")}) {
+         {QStringLiteral("../other/RECORDS.DAT"), other + QStringLiteral("/RECORDS.DAT"),
+          QStringLiteral("sub/RECORDS.DAT"), QStringLiteral("deep/er/RECORDS.DAT")}) {
         SCOPED_TRACE(name.toStdString());
         const Ran ran = RunAs(takeIn(name), kTeacher);
         EXPECT_EQ(ran.status, 1) << ran.output.toStdString();
@@ -332,10 +341,13 @@ TEST_P(ThePrintedFind, FindsTheOtherNameWhereTheLayoutPutsIt)
     const QString hers = at(layout.home) + QStringLiteral("/mine");
     // A link is made within one mount: the student links through the folder the bind came from.
     const QString linkedIn = *layout.bind ? at(layout.bind) : folder;
-    ASSERT_EQ(RunAs(QStringLiteral("printf %1 > %2 && ln %2 %3")
-                        .arg(QString::fromLatin1(WrittenRecord(95, 99)), pf::ShellWord(hers),
-                             pf::ShellWord(linkedIn + QStringLiteral("/RECORDS.DAT.mine"))),
-                    kAnn)
+    // The name in the class folder made before it was closed.
+    ASSERT_EQ(BeforeTheFolderWasClosed(
+                  linkedIn,
+                  QStringLiteral("printf %1 > %2 && ln %2 %3")
+                      .arg(QString::fromLatin1(WrittenRecord(95, 99)), pf::ShellWord(hers),
+                           pf::ShellWord(linkedIn + QStringLiteral("/RECORDS.DAT.mine"))),
+                  kAnn)
                   .status,
               0);
 

@@ -1,10 +1,11 @@
-// What a student can do to a class's files by naming them, and what the teacher's tools then
-// print: a second name a student gives a class file in its folder (`ln RECORDS.DAT Students.Dat`,
-// a spelling of another class file's name, `ln RECORDS.DAT records.dat`, one of its own, or any
-// other name) leaves the file at its own name with its records, and the teacher is given the rm of
-// the student's name; and a student's link to a classmate's private file is no way to open that
-// file to the class. Every command printed is pasted by the account it addresses, in bash and dash,
-// and the files are checked by inode and content.
+// What a student could do to a class's files by naming them before the class folder was closed,
+// and what the teacher's tools then print: a second name a student gave a class file in its folder
+// (`ln RECORDS.DAT Students.Dat`, a spelling of another class file's name, `ln RECORDS.DAT
+// records.dat`, one of its own, or any other name) or below it holds no save of the class past the
+// teacher's next mend, which carries every record into the class's file at its name and gives the
+// teacher the rm of the student's name; and a student's link to a classmate's private file is no
+// way to open that file to the class. Every command printed is pasted by the account it
+// addresses, in bash and dash, and the files are checked by inode and content.
 
 #include "class_tool_commands.h"
 #include "given_commands.h"
@@ -15,6 +16,8 @@
 #include "platform/message_words.h"
 #include "records/class_tools/mend_skeleton.h"
 #include "records/class_tools/program_entries.h"
+#include "records/record_files.h"
+#include "records/records_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +82,7 @@ class NamesAStudentGivesTest : public ::testing::Test
         QDir(net()).removeRecursively();
         QDir(one()).removeRecursively();
         QDir(home() + QStringLiteral("/copy")).removeRecursively();
-        MakeFolder(net(), kTeacher.uid, kClass, 03770);
+        MakeFolder(net(), kTeacher.uid, kClass, 02750);
         MakeFolder(program(), kTeacher.uid, kTeacher.gid, 0755);
         PutProgramIn(program(), kTeacher.uid, kTeacher.gid);
         const Ran lists = run(
@@ -90,7 +93,7 @@ class NamesAStudentGivesTest : public ::testing::Test
         // make-files made an empty one: the class has saved since.
         QFile::remove(net() + QStringLiteral("/RECORDS.DAT"));
         PutFile(net() + QStringLiteral("/RECORDS.DAT"), Records(50, 7), kTeacher.uid, kClass, 0660);
-        MakeFolder(one(), kTeacher.uid, kClass, 03770);
+        MakeFolder(one(), kTeacher.uid, kClass, 02750);
         PutProgramIn(one(), kTeacher.uid, kTeacher.gid);
         PutFile(one() + QStringLiteral("/STUDENTS.DAT"),
                 RosterRecord("Ann Lee", 1) + RosterRecord("Ben Ray", 2), kTeacher.uid, kClass,
@@ -111,6 +114,18 @@ class NamesAStudentGivesTest : public ::testing::Test
         for (const QString &word : words)
             command += u' ' + pf::ShellWord(word);
         return command;
+    }
+
+    // What a student typed into `shell` in a class folder before it was closed: the folder the
+    // class wrote then (an old class folder, 3770), closed again (2750) once the command ran.
+    Ran before(const QString &folder, const QString &shell, const QString &command,
+               const Account &account) const
+    {
+        const QByteArray native = QFile::encodeName(folder);
+        if (::chmod(native.constData(), 03770) != 0)
+            return Ran{};
+        const Ran ran = run(shell, command, account);
+        return ::chmod(native.constData(), 02750) == 0 ? ran : Ran{};
     }
 
     // A command as the account types it into `shell`, with the teacher's HOME for the teacher.
@@ -139,85 +154,145 @@ class NamesAStudentGivesTest : public ::testing::Test
     QTemporaryDir base_;
 };
 
-// A student gives the class's RECORDS.DAT a second name in the class folder, a spelling of another
-// class file's name or of its own, or any other name. Each tool that reads the folder stays off the
-// class's files: it names the student's name, gives the teacher its rm and the tool again, and
-// pasted as printed (bash and dash) every class file is where it was, the same file with the same
-// bytes, and the second name is gone; no printed command moves a class file.
-TEST_F(NamesAStudentGivesTest, AStudentsSecondNameForAClassFileLeavesItAtItsName)
+// A student gave the class's RECORDS.DAT a second name in the class folder before it was closed, a
+// spelling of another class file's name or of its own, or any other name: the program refuses a
+// file of several names, and the class saves to it no longer than the teacher's next mend. The
+// mend reads it without changing it, carries every record into the class's file at its name, and
+// gives the teacher the rm of the student's name (a spelling of its own name: that rm first, and
+// the mend again); pasted as printed (bash and dash), every record is in the class's file, of one
+// name, the student's name is gone, the list is as it was, and a classmate's save lands.
+TEST_F(NamesAStudentGivesTest, AStudentsSecondNameForAClassFileHoldsNoSavePastTheNextMend)
 {
-    const struct {
-        const char *what;
-        QString folder; // where the student's name is
-        QStringList command;
-    } tools[] = {
-        {"mend-records", net(), {QStringLiteral("mend-records"), net()}},
-        {"mend-list", one(), {QStringLiteral("mend-list"), one()}},
-        {"make-files",
-         net(),
-         {QStringLiteral("make-files"), home() + QStringLiteral("/class-list.txt"), net()}},
-        {"copy", net(), {QStringLiteral("copy"), net(), QStringLiteral("7"), home() + "/copy"}},
-        {"move-class",
-         one(),
-         {QStringLiteral("move-class"), one(), QStringLiteral("8"), QStringLiteral("60"),
-          QStringLiteral("Geometry"), net()}},
-    };
-    for (const auto &t : tools) {
+    for (const QString folder : {net(), one()}) {
         for (const char *second : {"Students.Dat", "records.dat", "x"}) {
             for (const QString &shell :
                  {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
-                SCOPED_TRACE(std::string(t.what) + ", " + second + ", " + shell.toStdString());
+                SCOPED_TRACE(folder.toStdString() + ", " + second + ", " + shell.toStdString());
                 makeClasses();
-                const QString records = t.folder + QStringLiteral("/RECORDS.DAT");
-                const QString list = t.folder == one() ? one() + QStringLiteral("/STUDENTS.DAT")
-                                                       : net() + QStringLiteral("/students.dat");
-                const QString name = t.folder + u'/' + QLatin1String(second);
-                const Ran linked = run(
-                    shell,
+                const QString records = folder + QStringLiteral("/RECORDS.DAT");
+                const QString list = folder == one() ? one() + QStringLiteral("/STUDENTS.DAT")
+                                                     : net() + QStringLiteral("/students.dat");
+                const QString name = folder + u'/' + QLatin1String(second);
+                const Ran linked = before(
+                    folder, shell,
                     QStringLiteral("ln -- %1 %2").arg(pf::ShellWord(records), pf::ShellWord(name)),
                     kStudent);
                 ASSERT_EQ(linked.status, 0) << linked.output.toStdString();
-                const Kept recordsWere = KeptAt(records);
+                const QByteArray recordsWere = KeptAt(records).bytes;
                 const Kept listWas = KeptAt(list);
-
-                const QStringList words = t.command.mid(1);
-                const Ran ran = run(shell, tool(t.command.front(), words), kTeacher);
-                const QString said = ran.output;
-                // Nothing was changed, and the student's name is the one the teacher removes.
-                EXPECT_EQ(ran.status, 1) << said.toStdString();
-                EXPECT_EQ(KeptAt(records).inode, recordsWere.inode) << said.toStdString();
-                EXPECT_TRUE(said.contains(QStringLiteral("rm -- ") + pf::ShellWord(name)))
-                    << said.toStdString();
-                for (const Given &given :
-                     GivenWithRunners(said, {kTeacher, kStudent, kClassmate}, kTeacher)) {
-                    EXPECT_FALSE(given.command.startsWith(QStringLiteral("mv")))
-                        << given.command.toStdString();
-                    EXPECT_FALSE(given.command.startsWith(QStringLiteral("rm")) &&
-                                 given.command != QStringLiteral("rm -- ") + pf::ShellWord(name))
-                        << given.command.toStdString();
+                const QString mend = tool(QStringLiteral("mend-records"), {folder});
+                // The mend, and once more as its message asks where it stopped first.
+                for (int round = 0; round < 2; ++round) {
+                    const Ran ran = run(shell, mend, kTeacher);
+                    for (const Given &given :
+                         GivenWithRunners(ran.output, {kTeacher, kStudent, kClassmate}, kTeacher)) {
+                        EXPECT_FALSE(given.command.startsWith(QStringLiteral("mv")))
+                            << given.command.toStdString();
+                        EXPECT_FALSE(given.command.startsWith(QStringLiteral("rm")) &&
+                                     given.command !=
+                                         QStringLiteral("rm -- ") + pf::ShellWord(name))
+                            << given.command.toStdString();
+                    }
+                    pasteAll(shell, ran.output);
                 }
-                pasteAll(shell, said);
-
-                // The class's records and list are where they were, whole, of one name each.
-                Kept recordsAre = recordsWere;
-                recordsAre.names = 1;
-                EXPECT_EQ(KeptAt(records), recordsAre) << said.toStdString();
-                EXPECT_EQ(KeptAt(name).inode, 0u) << said.toStdString();
-                // make-files writes the lists anew; every other tool leaves the list as it was.
-                if (t.command.front() != QStringLiteral("make-files"))
-                    EXPECT_EQ(KeptAt(list), listWas) << said.toStdString();
-                else
-                    EXPECT_NE(KeptAt(list).inode, 0u) << said.toStdString();
+                const Kept recordsAre = KeptAt(records);
+                EXPECT_EQ(recordsAre.bytes, recordsWere);
+                EXPECT_EQ(recordsAre.names, 1u);
+                EXPECT_EQ(KeptAt(name).inode, 0u);
+                EXPECT_EQ(KeptAt(list), listWas);
+                const ChildReport saved = RunInChild(
+                    [&] {
+                        gDataPath = folder + u'/';
+                        return AppendRecord(QStringLiteral("K607090102050254005003004"));
+                    },
+                    kClassmate);
+                EXPECT_TRUE(saved.output.endsWith(QStringLiteral("result:done\n")))
+                    << saved.output.toStdString();
             }
         }
     }
 }
 
+// A student gave the class's RECORDS.DAT a second name at ERASED.DAT, a class file's name a
+// network class folder never holds, before the folder was closed. A file of several names is
+// never taken for what the teacher erased, under any of its names: a take-in of the teacher's
+// backup is no erase; make-files --drop, which cannot read RECORDS.DAT then, drops none of the
+// students it holds records of; and the mend carries every record into the class's file, giving
+// the teacher the rm of ERASED.DAT, whose records are in RECORDS.DAT. Pasted in bash and dash,
+// each record is in RECORDS.DAT once, under its own student, and nothing counts as erased.
+TEST_F(NamesAStudentGivesTest, AStudentsSecondNameAtErasedDatNeverCountsAsErased)
+{
+    for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+        SCOPED_TRACE(shell.toStdString());
+        makeClasses();
+        const QString records = net() + QStringLiteral("/RECORDS.DAT");
+        const QString erased = net() + QStringLiteral("/ERASED.DAT");
+        const QByteArray saved = Records(50, 7);
+        // The teacher's own backup copy, of one name, in the class folder.
+        PutFile(net() + QStringLiteral("/RECORDS.BACKUP"), saved, kTeacher.uid, kClass, 0640);
+        ASSERT_EQ(
+            before(net(), shell,
+                   QStringLiteral("cd %1 && ln RECORDS.DAT ERASED.DAT").arg(pf::ShellWord(net())),
+                   kStudent)
+                .status,
+            0);
+
+        // A plain list that leaves out student 51, who has records: --drop drops nobody while
+        // RECORDS.DAT cannot be read, and nothing is written.
+        const QString shortList = home() + QStringLiteral("/short-list.txt");
+        QByteArray list = "class 7 70 Algebra\n";
+        for (int student = 2; student <= 50; ++student)
+            list += "student " + QByteArray::number(student) + " - Pupil " +
+                    QByteArray::number(student) + "\n";
+        QFile::remove(shortList);
+        PutFile(shortList, list, kTeacher.uid, kTeacher.gid, 0644);
+        const Kept studentsWere = KeptAt(net() + QStringLiteral("/students.dat"));
+        const Ran dropped = run(
+            shell, tool(QStringLiteral("make-files"), {QStringLiteral("--drop"), shortList, net()}),
+            kTeacher);
+        EXPECT_EQ(dropped.status, 1) << dropped.output.toStdString();
+        EXPECT_TRUE(dropped.output.contains(QStringLiteral("could not be read")))
+            << dropped.output.toStdString();
+        EXPECT_TRUE(dropped.output.contains(QStringLiteral("student 51 - Pupil 51")))
+            << dropped.output.toStdString();
+        EXPECT_EQ(KeptAt(net() + QStringLiteral("/students.dat")), studentsWere);
+
+        // The mend, its commands pasted as printed, and once more.
+        for (int round = 0; round < 2; ++round) {
+            const Ran mended = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
+            EXPECT_EQ(mended.status, 0) << mended.output.toStdString();
+            EXPECT_FALSE(mended.output.contains(QStringLiteral("erased by the teacher")))
+                << mended.output.toStdString();
+            for (const Given &given :
+                 GivenWithRunners(mended.output, {kTeacher, kStudent, kClassmate}, kTeacher))
+                EXPECT_FALSE(given.command.startsWith(QStringLiteral("rm")) &&
+                             given.command != QStringLiteral("rm -- ") + pf::ShellWord(erased))
+                    << given.command.toStdString();
+            pasteAll(shell, mended.output);
+        }
+        EXPECT_FALSE(QFileInfo::exists(erased));
+        const Kept recordsAre = KeptAt(records);
+        EXPECT_EQ(recordsAre.bytes, saved);
+        EXPECT_EQ(recordsAre.names, 1u);
+
+        // The backup's take-in finds nothing lacking, and nothing erased.
+        const Ran took =
+            run(shell,
+                tool(QStringLiteral("mend-records"),
+                     {net(), QStringLiteral("--take-in"), QStringLiteral("RECORDS.BACKUP")}),
+                kTeacher);
+        EXPECT_EQ(took.status, 0) << took.output.toStdString();
+        EXPECT_FALSE(took.output.contains(QStringLiteral("erased"))) << took.output.toStdString();
+        EXPECT_EQ(KeptAt(records).bytes, saved);
+    }
+}
+
 // Root's make-files in a class folder of the teacher's (2750) whose RECORDS.DAT a student gave
 // a second name there while the class could still write the folder: root is given no rm, which
-// would act on whatever is at that name when root types it; the words say that the teacher
-// removes the name, and give root its make-files again. Done as said, in bash and dash, the
-// records are the same file with the same bytes, of one name, and the lists are the teacher's.
+// would act on whatever is at that name when root types it, and no command on the records; the
+// lists are written, and the teacher's mend is named for the teacher. Pasted by the teacher, in
+// bash and dash, the mend and what it prints leave every record in RECORDS.DAT once, of one name,
+// the other name gone, and the lists the teacher's.
 TEST_F(NamesAStudentGivesTest, RootsRunLeavesASecondNameInAClassFolderToTheTeacher)
 {
     const QString closed = base_.filePath(QStringLiteral("closed"));
@@ -254,24 +329,27 @@ TEST_F(NamesAStudentGivesTest, RootsRunLeavesASecondNameInAClassFolderToTheTeach
                             Account{});
         const QString said = ran.output;
         EXPECT_EQ(ran.status, 1) << said.toStdString();
-        EXPECT_TRUE(said.contains(QStringLiteral("The account %1 removes %2")
-                                      .arg(pf::AccountName(kTeacher.uid), pf::ShellWord(name))))
+        EXPECT_TRUE(said.contains(QStringLiteral("Both lists were replaced")))
             << said.toStdString();
         const std::vector<PrintedCommand> given = CommandsIn(said);
+        ASSERT_FALSE(given.empty()) << said.toStdString();
         for (const PrintedCommand &command : given)
-            EXPECT_FALSE(command.command.startsWith(QStringLiteral("rm")))
+            EXPECT_TRUE(command.command.contains(QStringLiteral(" mend-records ")))
                 << command.command.toStdString();
         EXPECT_EQ(KeptAt(records), recordsWere) << said.toStdString();
-        // The teacher removes the name, as the words say; then root runs what it was given.
-        ASSERT_EQ(run(shell, QStringLiteral("rm -- ") + pf::ShellWord(name), kTeacher).status, 0);
+        // The teacher runs the mend given, and then what it prints.
         for (const PrintedCommand &command : given) {
-            const Ran pasted = run(shell, command.command, Account{});
-            EXPECT_EQ(pasted.status, 0)
-                << command.command.toStdString() << ": " << pasted.output.toStdString();
+            const Ran mended = run(shell, command.command, kTeacher);
+            EXPECT_EQ(mended.status, 0)
+                << command.command.toStdString() << ": " << mended.output.toStdString();
+            for (const PrintedCommand &printed : CommandsIn(mended.output))
+                EXPECT_EQ(run(shell, printed.command, kTeacher).status, 0)
+                    << printed.command.toStdString();
         }
-        Kept recordsAre = recordsWere;
-        recordsAre.names = 1;
-        EXPECT_EQ(KeptAt(records), recordsAre) << said.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(name));
+        const Kept recordsAre = KeptAt(records);
+        EXPECT_EQ(recordsAre.bytes, recordsWere.bytes);
+        EXPECT_EQ(recordsAre.names, 1u);
         struct stat lists = {};
         ASSERT_EQ(::lstat(QFile::encodeName(closed + QStringLiteral("/students.dat")).constData(),
                           &lists),
@@ -280,28 +358,22 @@ TEST_F(NamesAStudentGivesTest, RootsRunLeavesASecondNameInAClassFolderToTheTeach
     }
 }
 
-// A second name for the class's RECORDS.DAT in a folder below the class folder: in a student's
-// own folder there, the mend changes nothing and names the student, who removes it (no path below
-// the student's folder is printed for anyone); in the teacher's own folder, the teacher is given
-// its rm, but where the class may write in that folder (and so put another file at the name
-// before the rm runs) the teacher is told in words. In a folder the teacher may not read, the name
-// is not found, and the mend puts the file aside unread with its take-in, as for a name outside
-// the class folder. Whichever it is, once the name is gone the printed commands, pasted by their
-// addressees, leave the records whole in RECORDS.DAT, under one name.
-TEST_F(NamesAStudentGivesTest, ASecondNameBelowTheClassFolderIsFoundAndNamedForItsOwner)
+// A second name for the class's RECORDS.DAT in a folder below the class folder (a student's, from
+// before the folder was closed, that the teacher may read or not; one of the teacher's own): the
+// mend looks for no name below the class folder, and needs none: it reads the class's file as it
+// stands, carries every record into a new file at its name, says that the other name keeps the
+// old file for whoever holds it (with the find that looks for it), and the class saves to one
+// name again. The name below is the old file's still, and none of the class's saves go there.
+TEST_F(NamesAStudentGivesTest, ASecondNameBelowTheClassFolderHoldsNoSaveOfTheClass)
 {
     const struct {
         const char *what;
         const Account &owner; // whose folder holds the second name
         mode_t mode;
-        const Account &linker; // who gave the name
-        bool found;
-        bool rmPrinted;
     } cases[] = {
-        {"a student's folder the teacher may read", kStudent, 02775, kStudent, true, false},
-        {"a folder of the teacher's own", kTeacher, 0700, kTeacher, true, true},
-        {"a folder of the teacher's the class may write", kTeacher, 02770, kStudent, true, false},
-        {"a student's folder the teacher may not read", kStudent, 0700, kStudent, false, false},
+        {"a student's folder the teacher may read", kStudent, 02775},
+        {"a folder of the teacher's own", kTeacher, 0700},
+        {"a student's folder the teacher may not read", kStudent, 0700},
     };
     for (const auto &c : cases) {
         for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
@@ -314,50 +386,34 @@ TEST_F(NamesAStudentGivesTest, ASecondNameBelowTheClassFolderIsFoundAndNamedForI
             const Ran linked =
                 run(shell,
                     QStringLiteral("ln -- %1 %2").arg(pf::ShellWord(records), pf::ShellWord(name)),
-                    c.linker);
+                    c.owner);
             ASSERT_EQ(linked.status, 0) << linked.output.toStdString();
-            const Kept recordsWere = KeptAt(records);
+            const QByteArray recordsWere = KeptAt(records).bytes;
 
             const Ran ran = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
             const QString said = ran.output;
-            EXPECT_EQ(ran.status, c.found ? 1 : 0) << said.toStdString();
-            EXPECT_EQ(KeptAt(records) == recordsWere, c.found) << said.toStdString();
-            if (c.found) {
-                EXPECT_TRUE(said.contains(pf::ShellWord(name))) << said.toStdString();
-                EXPECT_EQ(said.contains(QStringLiteral("rm -- ") + pf::ShellWord(name)),
-                          c.rmPrinted)
-                    << said.toStdString();
-                EXPECT_TRUE(c.rmPrinted || said.contains(QStringLiteral("The account %1 removes %2")
-                                                             .arg(pf::AccountName(c.owner.uid),
-                                                                  pf::ShellWord(name))))
-                    << said.toStdString();
-            } else {
-                EXPECT_TRUE(said.contains(QStringLiteral("--take-in"))) << said.toStdString();
-            }
-            // The folder's owner removes the name by hand where the words say so; then every
-            // command given.
-            if (!c.rmPrinted)
-                ASSERT_EQ(
-                    run(shell, QStringLiteral("rm -- ") + pf::ShellWord(name), c.owner).status, 0);
+            EXPECT_EQ(ran.status, 0) << said.toStdString();
+            EXPECT_TRUE(
+                said.contains(QStringLiteral("Every record it holds is in RECORDS.DAT now")))
+                << said.toStdString();
+            EXPECT_TRUE(said.contains(QStringLiteral("-xdev -samefile"))) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("rm -- "))) << said.toStdString();
             pasteAll(shell, said);
-            Kept recordsAre = recordsWere;
-            recordsAre.names = 1;
-            if (c.found) {
-                EXPECT_EQ(KeptAt(records), recordsAre) << said.toStdString();
-            } else {
-                EXPECT_EQ(KeptAt(records).bytes, recordsWere.bytes) << said.toStdString();
-                EXPECT_EQ(KeptAt(records).names, 1u) << said.toStdString();
-            }
-            EXPECT_EQ(KeptAt(name).inode, 0u) << said.toStdString();
+            const Kept recordsAre = KeptAt(records);
+            EXPECT_EQ(recordsAre.bytes, recordsWere) << said.toStdString();
+            EXPECT_EQ(recordsAre.names, 1u) << said.toStdString();
+            EXPECT_EQ(KeptAt(name).bytes, recordsWere) << said.toStdString();
+            EXPECT_NE(KeptAt(name).inode, recordsAre.inode) << said.toStdString();
         }
     }
 }
 
-// A student links the missing RECORDS.DAT to a classmate's file in a folder of the classmate's
-// below the class folder. The mend opens it only to judge it: a private file (0600) it could not
-// read, or one holding more than records, is named in words as one that may hold its owner's
-// records, never said to hold them, and nothing printed, pasted by its addressee, opens it to the
-// class or moves it; a file of records alone, that it read and judged, is its owner's to move in.
+// A student linked the missing RECORDS.DAT, before the class folder was closed, to a classmate's
+// file in a folder of the classmate's below it. The mend's look at the folder judges it: a private
+// file (0600) it may not read is named in words as one that may hold records the class lacks,
+// never said to hold them, and nothing printed, pasted by its addressee, opens it to the class or
+// moves it; a file it may read is given the teacher's take-in, which brings in its records alone
+// (never its notes) and leaves it where it is, as it was.
 TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedToTheClass)
 {
     const QByteArray notes = "my own notes, nobody else's\n";
@@ -366,11 +422,11 @@ TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedT
         const char *what;
         QByteArray bytes;
         mode_t mode;
-        bool comesIn; // read and judged records alone: its owner moves it in
+        bool comesIn; // this account may read it: its records come in by the take-in
     } cases[] = {
         {"private notes", notes, 0600, false},
         {"private records, which the mend could not read", records, 0600, false},
-        {"records with notes after them, which the class could read", records + notes, 0640, false},
+        {"records with notes after them, which the class could read", records + notes, 0640, true},
         {"records alone, which the class could read", records, 0640, true},
     };
     for (const auto &c : cases) {
@@ -382,10 +438,10 @@ TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedT
             const QString sub = net() + QStringLiteral("/sub");
             MakeFolder(sub, kClassmate.uid, kClass, 0755);
             PutFile(sub + QStringLiteral("/notes"), c.bytes, kClassmate.uid, kClass, c.mode);
-            const Ran linked =
-                run(shell,
-                    QStringLiteral("ln -s sub/notes %1").arg(pf::ShellWord(net() + "/RECORDS.DAT")),
-                    kStudent);
+            const Ran linked = before(
+                net(), shell,
+                QStringLiteral("ln -s sub/notes %1").arg(pf::ShellWord(net() + "/RECORDS.DAT")),
+                kStudent);
             ASSERT_EQ(linked.status, 0) << linked.output.toStdString();
             const Kept was = KeptAt(sub + QStringLiteral("/notes"));
 
@@ -395,9 +451,8 @@ TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedT
             EXPECT_TRUE(said.contains(pf::ShellWord(sub + QStringLiteral("/notes"))))
                 << said.toStdString();
             if (!c.comesIn) {
-                EXPECT_FALSE(said.contains(QStringLiteral("Its records come in")))
-                    << said.toStdString();
-                EXPECT_TRUE(said.contains(QStringLiteral("may hold its owner's records")))
+                EXPECT_FALSE(said.contains(QStringLiteral("--take-in"))) << said.toStdString();
+                EXPECT_TRUE(said.contains(QStringLiteral("may hold records RECORDS.DAT lacks")))
                     << said.toStdString();
                 for (const Given &given :
                      GivenWithRunners(said, {kTeacher, kStudent, kClassmate}, kTeacher))
@@ -409,8 +464,8 @@ TEST_F(NamesAStudentGivesTest, AClassmatesFileTheMendCouldNotJudgeIsNeverOpenedT
             pasteAll(shell, said);
             struct stat info;
             if (c.comesIn) {
-                EXPECT_EQ(KeptAt(sub + QStringLiteral("/notes")).inode, 0u) << said.toStdString();
-                EXPECT_TRUE(KeptAt(net() + QStringLiteral("/RECORDS.DAT")).bytes.contains(records))
+                EXPECT_EQ(KeptAt(sub + QStringLiteral("/notes")), was) << said.toStdString();
+                EXPECT_EQ(KeptAt(net() + QStringLiteral("/RECORDS.DAT")).bytes, records)
                     << said.toStdString();
                 continue;
             }
@@ -441,10 +496,10 @@ TEST_F(NamesAStudentGivesTest, AFileOfRootsBelowTheClassFolderIsNobodysToMoveIn)
     PutFile(program() + QStringLiteral("/RECORDS.BAK"), Records(4, 7), 0, 0, 0644);
     const QString pemberic = program() + QStringLiteral("/pemberic");
     const Kept was = KeptAt(pemberic);
-    ASSERT_EQ(run(QStringLiteral("/bin/sh"),
-                  QStringLiteral("ln -s Program/pemberic %1")
-                      .arg(pf::ShellWord(net() + QStringLiteral("/RECORDS.DAT"))),
-                  kStudent)
+    ASSERT_EQ(before(net(), QStringLiteral("/bin/sh"),
+                     QStringLiteral("ln -s Program/pemberic %1")
+                         .arg(pf::ShellWord(net() + QStringLiteral("/RECORDS.DAT"))),
+                     kStudent)
                   .status,
               0);
     for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
@@ -469,14 +524,76 @@ TEST_F(NamesAStudentGivesTest, AFileOfRootsBelowTheClassFolderIsNobodysToMoveIn)
                 ::prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
                 const int fd =
                     ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-                const class_tools::LinkLed link =
-                    class_tools::JudgeLinkLed(fd, QByteArray(led), 25, class_tools::RecordFault);
+                const class_tools::LinkLed link = class_tools::JudgeLinkLed(fd, QByteArray(led));
                 ::close(fd);
                 return link.kind == class_tools::LinkLed::Kind::Below;
             },
             kTeacher);
         EXPECT_TRUE(judged.output.endsWith(QStringLiteral("result:done\n")))
             << judged.output.toStdString();
+    }
+}
+
+// A student's file of records left in the class folder from before it was closed: the mend names
+// it with its owner and its take-in, then the teacher's move of it out of the class folder, into
+// a name of the teacher's home the mend composed. Pasted by the teacher in bash and dash, each
+// record is in RECORDS.DAT once, the file is in the teacher's home as it was (the same file,
+// still the student's), the class folder holds no name of the student's, and the next mend
+// names nothing.
+TEST_F(NamesAStudentGivesTest, AStudentsFileOfRecordsIsTakenInThenMovedOutOfTheClosedFolder)
+{
+    QByteArray theirs;
+    for (int student = 2; student <= 4; ++student)
+        theirs += VisitOnDay(student, 1, 7);
+    for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+        SCOPED_TRACE(shell.toStdString());
+        makeClasses();
+        for (const QString &left :
+             QDir(home()).entryList({QStringLiteral("pemberic-moved-out-*")}, QDir::Files))
+            QFile::remove(home() + u'/' + left);
+        const QString records = net() + QStringLiteral("/RECORDS.DAT");
+        const QString mine = net() + QStringLiteral("/mine.dat");
+        const Ran made = before(net(), shell,
+                                QStringLiteral("printf '%1' > %2")
+                                    .arg(QString::fromLatin1(theirs), pf::ShellWord(mine)),
+                                kStudent);
+        ASSERT_EQ(made.status, 0) << made.output.toStdString();
+        const Kept was = KeptAt(mine);
+        ASSERT_EQ(was.bytes, theirs);
+        const QByteArray recordsWere = KeptAt(records).bytes;
+
+        const Ran ran = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
+        ASSERT_EQ(ran.status, 0) << ran.output.toStdString();
+        const std::vector<Given> given =
+            GivenWithRunners(ran.output, {kTeacher, kStudent, kClassmate}, kTeacher);
+        ASSERT_EQ(given.size(), 2u) << ran.output.toStdString();
+        EXPECT_TRUE(given[0].command.endsWith(QStringLiteral(" --take-in mine.dat")))
+            << ran.output.toStdString();
+        EXPECT_TRUE(given[1].command.startsWith(QStringLiteral("mv -n -T -- ") +
+                                                pf::ShellWord(mine) +
+                                                QStringLiteral(" ~/pemberic-moved-out-")))
+            << ran.output.toStdString();
+        EXPECT_TRUE(ran.output.contains(QStringLiteral("the account 63502's")))
+            << ran.output.toStdString();
+        pasteAll(shell, ran.output);
+
+        EXPECT_EQ(KeptAt(records).bytes, recordsWere + theirs);
+        EXPECT_EQ(KeptAt(mine).inode, ino_t(0));
+        const QStringList moved = QDir(home()).entryList({QStringLiteral("pemberic-moved-out-*")},
+                                                         QDir::Files | QDir::Hidden);
+        ASSERT_EQ(moved.size(), 1);
+        const QString there = home() + u'/' + moved.front();
+        EXPECT_EQ(KeptAt(there), was);
+        struct stat info;
+        ASSERT_EQ(::lstat(QFile::encodeName(there).constData(), &info), 0);
+        EXPECT_EQ(info.st_uid, kStudent.uid);
+
+        const Ran next = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
+        EXPECT_EQ(next.status, 0) << next.output.toStdString();
+        EXPECT_TRUE(
+            GivenWithRunners(next.output, {kTeacher, kStudent, kClassmate}, kTeacher).empty())
+            << next.output.toStdString();
+        EXPECT_EQ(KeptAt(records).bytes, recordsWere + theirs);
     }
 }
 

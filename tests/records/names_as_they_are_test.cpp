@@ -43,7 +43,7 @@ class NamesAsTheyAreTest : public ::testing::Test
         ASSERT_TRUE(base_.isValid());
         ASSERT_EQ(::chmod(QFile::encodeName(base_.path()).constData(), 0755), 0);
         folder_ = base_.path() + QStringLiteral("/maths");
-        MakeFolder(folder_, kTeacher.uid, kClassGroup, 03770);
+        MakeFolder(folder_, kTeacher.uid, kClassGroup, 02750);
         const QString program = folder_ + QStringLiteral("/Program");
         MakeFolder(program, kTeacher.uid, kClassGroup, 02755);
         PutProgramIn(program, kTeacher.uid, kClassGroup);

@@ -1,6 +1,7 @@
 #include "login_fixture.h"
 
 #include "as_account.h"
+#include "owned_files.h"
 #include "platform/file_trust.h"
 #include "platform/process.h"
 #include "platform/recordfile.h"
@@ -325,6 +326,50 @@ TEST_F(NetworkLoginTest, NoClassesSaysWhereTheLoginLooked)
         EXPECT_EQ(DataExists("classes.dat"), emptyFile);
         EXPECT_FALSE(DataExists("students.dat"));
     }
+}
+
+// The teacher's own login in a class folder others may make names in (laid out as an old class
+// folder was, which every class tool now refuses): before the classes, the folder and the one
+// command that closes it, after which the login goes on as always and the student logs in. The
+// command, pasted as printed, closes the folder, and the next login says nothing of it.
+TEST_F(NetworkLoginTest, TheOwnersLoginNamesAClassFolderOthersMayMakeNamesInWithItsChmod)
+{
+    const QString folder = QDir::cleanPath(gDataPath);
+    const QByteArray native = QFile::encodeName(folder);
+    ASSERT_EQ(::chmod(native.constData(), 01777), 0);
+    const auto logIn = [](QDialog &form) {
+        Pick(AsLogin(form).lstClasses, "Period 3 Calculus");
+        Pick(AsLogin(form).lstStudents, "Zoe");
+        AsLogin(form).cmdLogin->click();
+    };
+    ScriptedQuestions questions;
+    questions.expectForm("frmLogo", CloseSplash)
+        .expectMessage(QStringLiteral("The class folder %1 lets accounts other than its owner")
+                           .arg(pf::ShellWord(folder)))
+        .expectForm("frmNetworkLogin", logIn);
+    RunLogin(pf::kRecordModeNetwork);
+    EXPECT_EQ(questions.unanswered(), 0);
+    EXPECT_EQ(gStudentNum, 4);
+    ASSERT_GE(questions.asked().size(), 2u);
+    const QString said = questions.asked()[1].prompt;
+    EXPECT_TRUE(said.contains(QStringLiteral("The class's saves still go to RECORDS.DAT")))
+        << said.toStdString();
+    const QString lead = QStringLiteral("\r\n\r\n    ");
+    ASSERT_TRUE(said.contains(lead)) << said.toStdString();
+    const QString command = said.section(lead, 1).section(QStringLiteral("\r\n"), 0, 0);
+    EXPECT_EQ(command, QStringLiteral("chmod 2750 ") + pf::ShellWord(folder));
+
+    const records_test::Ran pasted =
+        records_test::RunAs(command, {}, 022, QStringLiteral("/bin/bash"));
+    ASSERT_EQ(pasted.status, 0) << pasted.output.toStdString();
+    struct stat info;
+    ASSERT_EQ(::stat(native.constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 02750u);
+    ScriptedQuestions again;
+    again.expectForm("frmLogo", CloseSplash).expectForm("frmNetworkLogin", logIn);
+    RunLogin(pf::kRecordModeNetwork);
+    EXPECT_EQ(again.unanswered(), 0);
+    EXPECT_EQ(again.asked().size(), 2u);
 }
 
 } // namespace

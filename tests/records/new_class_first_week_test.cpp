@@ -56,7 +56,7 @@ class NewClassFirstWeekTest : public ::testing::Test
     QString makeClassFolder(const QString &name)
     {
         const QString folder = base_.path() + u'/' + name;
-        MakeFolder(folder, kTeacher.uid, kClassGroup, 03770);
+        MakeFolder(folder, kTeacher.uid, kClassGroup, 02750);
         MakeFolder(folder + QStringLiteral("/Program"), kTeacher.uid, kClassGroup, 02755);
         PutProgramIn(folder + QStringLiteral("/Program"), kTeacher.uid, kClassGroup);
         return folder;

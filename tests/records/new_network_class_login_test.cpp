@@ -27,17 +27,18 @@ namespace
 using pf::test::ScriptedQuestions;
 using records_test::LoginTest;
 
-// A class folder set up as a network class's (this account's, its group writes it, setgid and
-// sticky) with no lists: the teacher who owns the program folder is told to write them with
-// make-files, given the command, and nothing is written beside the program. Without any of the
-// three bits it is no network class folder, and the welcome box is offered as it always was.
+// A class folder set up as a network class's (this account's, setgid, its group's to read, 2750)
+// with no lists: the teacher who owns the program folder is told to write them with make-files,
+// given the command, and nothing is written beside the program. An old class folder (3770) is one
+// too, and the teacher is first told the command that closes it. Without any of those marks it is
+// no network class folder, and the welcome box is offered as it always was.
 TEST_F(LoginTest, ANewNetworkClassFolderOffersNoOneComputerClassBeforeItsLists)
 {
     ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("Program")));
     const QString program = folder_.filePath(QStringLiteral("Program"));
     gDataPath = program + u'/';
     const QByteArray classFolder = QFile::encodeName(folder_.path());
-    ASSERT_EQ(::chmod(classFolder.constData(), 03770), 0);
+    ASSERT_EQ(::chmod(classFolder.constData(), 02750), 0);
     ScriptedQuestions questions;
     QString label;
     questions
@@ -67,9 +68,33 @@ TEST_F(LoginTest, ANewNetworkClassFolderOffersNoOneComputerClassBeforeItsLists)
     EXPECT_TRUE(label.contains(QStringLiteral("make-files"))) << label.toStdString();
     EXPECT_EQ(QDir(program).entryList(QDir::Files), QStringList());
 
-    // One bit short of a network class folder, the folder is the teacher's own to start a
+    // An old class folder, which the class writes: the same, the command that closes it first.
+    // (The class group must be another than root's own, which only root may give.)
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(classFolder.constData(), 0, 61590), 0);
+        ASSERT_EQ(::chmod(classFolder.constData(), 03770), 0);
+        ScriptedQuestions old;
+        old.expectForm("frmLogo",
+                       [](QDialog &splash) { static_cast<FrmLogo &>(splash).Command1->click(); })
+            .expectMessage(QStringLiteral("network class's program folder"))
+            .expectForm("frmLogin",
+                        [](QDialog &form) { static_cast<FrmLogin &>(form).cmdSkip->click(); });
+        RunLogin(pf::kRecordModeSingleComputer);
+        EXPECT_EQ(old.unanswered(), 0);
+        ASSERT_GE(old.asked().size(), 2u);
+        const QString closing = old.asked()[1].prompt;
+        EXPECT_TRUE(closing.contains(QStringLiteral("lets accounts other than its owner")))
+            << closing.toStdString();
+        EXPECT_TRUE(closing.contains(QStringLiteral("\r\n\r\n    chmod 2750 ") +
+                                     pf::ShellWord(QDir::cleanPath(folder_.path()))))
+            << closing.toStdString();
+        EXPECT_LT(closing.indexOf(QStringLiteral("chmod 2750")),
+                  closing.indexOf(QStringLiteral("make-files")));
+    }
+
+    // One mark short of a network class folder, the folder is the teacher's own to start a
     // one-computer class in: the welcome box leads on to the teacher password, which is declined.
-    for (const mode_t mode : {mode_t(02770), mode_t(01770), mode_t(03750)}) {
+    for (const mode_t mode : {mode_t(0750), mode_t(02710), mode_t(02755)}) {
         SCOPED_TRACE(mode);
         ASSERT_EQ(::chmod(classFolder.constData(), mode), 0);
         ScriptedQuestions offered;

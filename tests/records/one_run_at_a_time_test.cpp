@@ -1,12 +1,14 @@
 // The class tools on one folder run one at a time, under a lock only the folder's owner can take:
 // a second run waits, says which run holds the folder, and, past its wait, stops having changed
 // nothing and names how that run goes on or ends; a run killed outright blocks nothing; nothing a
-// classmate puts at the lock's name makes the teacher's run wait or fail. A class folder the
-// class may write without the sticky bit is refused by every tool before anything is read.
+// classmate puts at the lock's name makes the teacher's run wait or fail. A class folder others may
+// make names in is refused by every tool before anything is read.
 
 #include "folder_tree.h"
 #include "owned_files.h"
 #include "tool_child.h"
+
+#include "support/access_list.h"
 
 #include "platform/folder_run_lock.h"
 #include "platform/recordfile.h"
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace
@@ -101,7 +104,7 @@ class OneRunAtATimeTest : public ::testing::TestWithParam<Layout>
 };
 
 INSTANTIATE_TEST_SUITE_P(Folders, OneRunAtATimeTest,
-                         ::testing::Values(Layout{"ClassFolder3770", 03770, false},
+                         ::testing::Values(Layout{"ClassFolder2750", 02750, false},
                                            Layout{"ProgramFolderOfOneComputer", 02750, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -400,63 +403,148 @@ TEST_P(OneRunAtATimeTest, AMendReadsThroughTheFolderItLockedNotWhatIsPutAtItsPat
     }
 }
 
-// A class folder the class may write without the sticky bit (2770) is refused by every class tool
-// that acts on it, before anything is read or changed, with the owner's chmod +t, which, run as
-// printed, lets the mend through.
-TEST(OneRunAtATimeFolders, AClassFolderWithoutTheStickyBitIsRefusedByEveryTool)
+// A class folder in which an account other than its owner and root may make names (its group or
+// every account may write it, with the sticky bit or without, or an access-list entry gives
+// write) is refused by every class tool that takes it, once who runs is judged and before anything
+// is read or changed, not even the lock made: the message names the folder and its owner's one
+// command, which, pasted by the owner in bash and dash, closes it, so that the tools take it again.
+struct OpenFolder {
+    const char *name;
+    mode_t mode;
+    bool accessList; // a named entry of the access list gives Ann write
+    bool moved;      // the folder is the one-computer class move-class carries from
+};
+
+class OpenClassFolderTest : public ::testing::TestWithParam<OpenFolder>
+{
+};
+
+TEST_P(OpenClassFolderTest, IsRefusedByEveryToolUntilItsOwnerClosesIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the tools are run as the teacher's account, which only root may act as";
-    QTemporaryDir base(QStringLiteral("/tmp/one-run-XXXXXX"));
-    ASSERT_TRUE(base.isValid());
-    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
-    const QString folder = base.path() + QStringLiteral("/maths");
-    records_test::MakeFolder(folder, kTeacher.uid, kClass, 02770);
-    const QString program = folder + QStringLiteral("/Program");
-    records_test::MakeFolder(program, kTeacher.uid, kClass, 02755);
-    records_test::PutToolIn(program, kTeacher.uid, kClass);
-    const QString tool = program + QStringLiteral("/pemberic-class");
-    records_test::PutFile(folder + QStringLiteral("/RECORDS.DAT"), kRecords, kAnn.uid, kClass,
-                          0660);
-    records_test::PutFile(folder + QStringLiteral("/RECORDS.DAT.old-20260101-000000-abcdef"),
-                          kRecords, kAnn.uid, kClass, 0660);
-    records_test::PutFile(folder + QStringLiteral("/STUDENTS.DAT.old-20260101-000000-abcdef"),
-                          "Ann                  1 99", kTeacher.uid, kClass, 0640);
-    records_test::PutFile(base.path() + QStringLiteral("/list.txt"),
-                          "class 12 80 Period 3\nstudent 1 - Ann Lee\n", kTeacher.uid, kClass,
-                          0644);
-    const QString home = base.path() + QStringLiteral("/home");
-    records_test::MakeFolder(home, kTeacher.uid, kTeacher.gid, 0700);
-    const QString w = pf::ShellWord(tool) + u' ';
-    const QString f = u' ' + pf::ShellWord(folder);
-    const QString runs[] = {
-        w + QStringLiteral("mend-records") + f,
-        w + QStringLiteral("mend-records") + f +
-            QStringLiteral(" --take-in RECORDS.DAT.old-20260101-000000-abcdef"),
-        w + QStringLiteral("mend-list") + f,
-        w + QStringLiteral("mend-list") + f +
-            QStringLiteral(" --take-in STUDENTS.DAT.old-20260101-000000-abcdef"),
-        w + QStringLiteral("make-files ") + base.path() + QStringLiteral("/list.txt") + f,
-        w + QStringLiteral("copy") + f + QStringLiteral(" 12 ") + home + QStringLiteral("/copy"),
-        w + QStringLiteral("move-class ") + base.path() + QStringLiteral("/nowhere 12 80 Maths") +
-            f,
-    };
-    const QString chmod = QStringLiteral("chmod +t ") + pf::ShellWord(folder);
-    for (const QString &run : runs) {
-        SCOPED_TRACE(run.toStdString());
-        const auto before = Tree(base.path());
-        const Ran refused = RunAs(run, kTeacher);
-        EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
-        EXPECT_TRUE(refused.output.contains(QStringLiteral("it has no sticky bit")))
-            << refused.output.toStdString();
-        EXPECT_EQ(CommandIn(refused.output, QStringLiteral("chmod")), chmod)
-            << refused.output.toStdString();
-        EXPECT_EQ(Tree(base.path()), before);
-        EXPECT_FALSE(QFile::exists(folder + u'/' + QLatin1String(pf::kFolderRunLockName)));
+    const OpenFolder &c = GetParam();
+    for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/sh")}) {
+        SCOPED_TRACE(shell.toStdString());
+        QTemporaryDir base(QStringLiteral("/tmp/one-run-XXXXXX"));
+        ASSERT_TRUE(base.isValid());
+        ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+        // The network class folder, and the one-computer class move-class carries from.
+        const QString folder = base.path() + QStringLiteral("/maths");
+        const QString one = base.path() + QStringLiteral("/one");
+        records_test::MakeFolder(folder, kTeacher.uid, kClass, c.moved ? 02750 : c.mode);
+        records_test::MakeFolder(one, kTeacher.uid, kClass, c.moved ? c.mode : 02750);
+        const QString judged = c.moved ? one : folder;
+        if (c.accessList) {
+            const QByteArray list =
+                test_support::AccessList({{kAnn.uid, 7}}, /*group*/ 5, /*mask*/ 7);
+            ASSERT_EQ(::setxattr(QFile::encodeName(judged).constData(), "system.posix_acl_access",
+                                 list.constData(), size_t(list.size()), 0),
+                      0);
+            // The owner's entry a folder needs, and the mask that lets Ann's entry write.
+            ASSERT_EQ(::chmod(QFile::encodeName(judged).constData(), 02770), 0);
+        }
+        const QString program = folder + QStringLiteral("/Program");
+        records_test::MakeFolder(program, kTeacher.uid, kClass, 02755);
+        records_test::PutToolIn(program, kTeacher.uid, kClass);
+        records_test::PutProgramIn(one, kTeacher.uid, kClass);
+        records_test::PutFile(one + QStringLiteral("/STUDENTS.DAT"), "Ann                  1 99",
+                              kTeacher.uid, kClass, 0640);
+        if (!c.moved)
+            records_test::PutFile(one + QStringLiteral("/RECORDS.DAT"), "", kTeacher.uid, kClass,
+                                  0660);
+        const QString tool = program + QStringLiteral("/pemberic-class");
+        // A student's file of records, and asides of each class file, for the take-ins.
+        records_test::PutFile(judged + QStringLiteral("/RECORDS.DAT"), kRecords, kAnn.uid, kClass,
+                              0660);
+        records_test::PutFile(judged + QStringLiteral("/RECORDS.DAT.old-20260101-000000-abcdef"),
+                              kRecords, kAnn.uid, kClass, 0660);
+        records_test::PutFile(judged + QStringLiteral("/STUDENTS.DAT.old-20260101-000000-abcdef"),
+                              "Ann                  1 99", kTeacher.uid, kClass, 0640);
+        records_test::PutFile(base.path() + QStringLiteral("/list.txt"),
+                              "class 12 80 Period 3\nstudent 1 - Ann Lee\n", kTeacher.uid, kClass,
+                              0644);
+        const QString home = base.path() + QStringLiteral("/home");
+        records_test::MakeFolder(home, kTeacher.uid, kTeacher.gid, 0700);
+        const QString w = pf::ShellWord(tool) + u' ';
+        const QString f = u' ' + pf::ShellWord(judged);
+        std::vector<std::pair<QString, Account>> runs;
+        if (c.moved) {
+            runs = {{w + QStringLiteral("move-class") + f + QStringLiteral(" 12 80 Maths ") +
+                         pf::ShellWord(folder),
+                     kTeacher},
+                    {w + QStringLiteral("mend-list") + f, kTeacher}};
+        } else {
+            runs = {
+                {w + QStringLiteral("mend-records") + f, kTeacher},
+                {w + QStringLiteral("mend-records") + f +
+                     QStringLiteral(" --take-in RECORDS.DAT.old-20260101-000000-abcdef"),
+                 kTeacher},
+                {w + QStringLiteral("mend-list") + f, kTeacher},
+                {w + QStringLiteral("mend-list") + f +
+                     QStringLiteral(" --take-in STUDENTS.DAT.old-20260101-000000-abcdef"),
+                 kTeacher},
+                {w + QStringLiteral("make-files ") + base.path() + QStringLiteral("/list.txt") + f,
+                 kTeacher},
+                // Root's make-files writes the owner's lists: refused for the folder all the same.
+                {w + QStringLiteral("make-files ") + base.path() + QStringLiteral("/list.txt") + f,
+                 Account{}},
+                {w + QStringLiteral("copy") + f + QStringLiteral(" 12 ") + home +
+                     QStringLiteral("/copy"),
+                 kTeacher},
+                {w + QStringLiteral("move-class ") + pf::ShellWord(one) +
+                     QStringLiteral(" 12 80 Maths") + f,
+                 kTeacher},
+                // The owner of a file in it, opening it to the class.
+                {w + QStringLiteral("open-to-class") + f + QStringLiteral(" RECORDS.DAT"), kAnn},
+            };
+        }
+        QString command;
+        for (const auto &[run, account] : runs) {
+            SCOPED_TRACE(run.toStdString());
+            const auto before = Tree(base.path());
+            const Ran refused = RunAs(run, account, 002, shell);
+            EXPECT_EQ(refused.status, 1) << refused.output.toStdString();
+            EXPECT_TRUE(refused.output.contains(
+                QStringLiteral("The class folder %1 lets accounts other than its owner")
+                    .arg(pf::ShellWord(judged))))
+                << refused.output.toStdString();
+            command = CommandIn(refused.output, QStringLiteral("chmod"));
+            EXPECT_TRUE(command.startsWith(QStringLiteral("chmod 2750 ") + pf::ShellWord(judged)))
+                << refused.output.toStdString();
+            EXPECT_EQ(command.contains(QStringLiteral("setfacl")), c.accessList)
+                << command.toStdString();
+            EXPECT_EQ(Tree(base.path()), before);
+            EXPECT_FALSE(QFile::exists(judged + u'/' + QLatin1String(pf::kFolderRunLockName)));
+        }
+        // The owner pastes the command as printed: the folder is closed, to Ann's access list
+        // entry too, and the tools take it again.
+        ASSERT_EQ(RunAs(command, kTeacher, 002, shell).status, 0) << command.toStdString();
+        struct stat info;
+        ASSERT_EQ(::stat(QFile::encodeName(judged).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 02750u);
+        if (c.accessList) {
+            const Ran listed = RunAs(QStringLiteral("getfacl -cpn ") + pf::ShellWord(judged));
+            EXPECT_TRUE(listed.output.contains(QStringLiteral("user:%1:r-x").arg(kAnn.uid)))
+                << listed.output.toStdString();
+            // No entry but the owner's gives write any more, whatever mask a later chmod sets.
+            for (const QString &entry : listed.output.split(u'\n', Qt::SkipEmptyParts))
+                EXPECT_TRUE(entry.startsWith(QStringLiteral("user::")) || !entry.contains(u'w'))
+                    << listed.output.toStdString();
+        }
+        const Ran mended = RunAs(runs.back().first, runs.back().second, 002, shell);
+        EXPECT_EQ(mended.status, 0) << mended.output.toStdString();
     }
-    ASSERT_EQ(RunAs(chmod, kTeacher).status, 0);
-    const Ran mended = RunAs(runs[0], kTeacher);
-    EXPECT_EQ(mended.status, 0) << mended.output.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, OpenClassFolderTest,
+    ::testing::Values(OpenFolder{"GroupWritesIt", 02770, false, false},
+                      OpenFolder{"OldNetworkClassFolder", 03770, false, false},
+                      OpenFolder{"EveryAccountWritesItWithTheStickyBit", 01777, false, false},
+                      OpenFolder{"AnAccessListEntryGivesWrite", 02750, true, false},
+                      OpenFolder{"OneComputerClassMovedFrom", 02770, false, true},
+                      OpenFolder{"OneComputerClassWithAnAccessList", 02750, true, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -62,7 +62,7 @@ class OpenToClassTest : public ::testing::Test
     QString classWithUnreadRecords(const QString &name)
     {
         const QString folder = base_.filePath(name);
-        MakeFolder(folder, kTeacher.uid, kClass, 03770);
+        MakeFolder(folder, kTeacher.uid, kClass, 02750);
         PutFile(folder + QStringLiteral("/RECORDS.DAT"), kRecord, kStudent.uid, kStudent.gid, 0600);
         const Ran mend = RunAs(
             QStringLiteral("%1 mend-records %2").arg(pf::ShellWord(tool()), pf::ShellWord(folder)),
@@ -360,7 +360,7 @@ TEST_F(OpenToClassInAClosedFolderTest, OpenedToTheClassAFileKeepsOnlyItsOwnersBi
 TEST_F(OpenToClassTest, ANameThatIsNoOneNameInTheFolderIsRefused)
 {
     const QString folder = base_.filePath(QStringLiteral("class"));
-    MakeFolder(folder, kTeacher.uid, kClass, 03770);
+    MakeFolder(folder, kTeacher.uid, kClass, 02750);
     const struct {
         QString name;
         int status;

@@ -86,7 +86,7 @@ inline void PutToolIn(const QString &programFolder, uid_t uid, gid_t gid)
 inline void MakeClassesOfBothKinds(const QString &network, const QString &computer, uid_t teacher,
                                    gid_t klass)
 {
-    MakeFolder(network, teacher, klass, 03775);
+    MakeFolder(network, teacher, klass, 02750);
     MakeFolder(network + QStringLiteral("/Program"), teacher, klass, 02755);
     PutToolIn(network + QStringLiteral("/Program"), teacher, klass);
     MakeFolder(computer, teacher, klass, 02750);
@@ -167,6 +167,23 @@ inline Ran RunAs(const QString &command, const Account &account = {}, mode_t uma
     }
     ran.status = shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
     ran.output = QString::fromLocal8Bit(shell.readAll());
+    return ran;
+}
+
+// What a student did in a class folder before only its owner made names there: the folder is
+// laid out as an old class folder (3770, which the class writes) while `command` runs as the
+// account, and then closed again, to the mode it had (2750, as the docs lay it out).
+inline Ran BeforeTheFolderWasClosed(const QString &folder, const QString &command,
+                                    const Account &account, mode_t umask = 002)
+{
+    const QByteArray native = QFile::encodeName(folder);
+    struct stat info {
+    };
+    if (::stat(native.constData(), &info) != 0 || ::chmod(native.constData(), 03770) != 0)
+        return Ran{-1, QStringLiteral("the folder could not be opened to the class")};
+    const Ran ran = RunAs(command, account, umask);
+    if (::chmod(native.constData(), info.st_mode & 07777) != 0)
+        return Ran{-1, QStringLiteral("the folder could not be closed again")};
     return ran;
 }
 

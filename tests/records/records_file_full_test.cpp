@@ -52,6 +52,20 @@ QString SaveAs(const Account &student, const QString &folder, const QByteArray &
         .output;
 }
 
+// A class folder laid out as the docs say (2750) in `base`, with the class's program folder and
+// tool: the folder.
+QString ClassFolderIn(const QString &base)
+{
+    const QString folder = base + QStringLiteral("/maths");
+    const QString program = folder + QStringLiteral("/Program");
+    MakeFolder(folder, kTeacher.uid, kClass, 02750);
+    MakeFolder(program, kTeacher.uid, kClass, 02755);
+    PutToolIn(program, kTeacher.uid, kClass);
+    PutFile(program + QStringLiteral("/pemberic"), "the class's program", kTeacher.uid, kClass,
+            0755);
+    return folder;
+}
+
 TEST(RecordsFileFullTest, ASaveThatWouldPassTheBoundIsToldAndTheTeachersPrintedMendMakesRoom)
 {
     if (::geteuid() != 0)
@@ -59,13 +73,8 @@ TEST(RecordsFileFullTest, ASaveThatWouldPassTheBoundIsToldAndTheTeachersPrintedM
     QTemporaryDir base(QStringLiteral("/tmp/records-full-XXXXXX"));
     ASSERT_TRUE(base.isValid());
     ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
-    const QString folder = base.path() + QStringLiteral("/maths");
+    const QString folder = ClassFolderIn(base.path());
     const QString program = folder + QStringLiteral("/Program");
-    MakeFolder(folder, kTeacher.uid, kClass, 03770);
-    MakeFolder(program, kTeacher.uid, kClass, 02755);
-    PutToolIn(program, kTeacher.uid, kClass);
-    PutFile(program + QStringLiteral("/pemberic"), "the class's program", kTeacher.uid, kClass,
-            0755);
     // The teacher's file, the class's to write, full of the class's records.
     const QByteArray visit("K612070102050254005003004");
     const QString records = folder + QStringLiteral("/RECORDS.DAT");
@@ -148,6 +157,77 @@ TEST(RecordsFileFullTest, ASaveThatWouldPassTheBoundIsToldAndTheTeachersPrintedM
         << taken.output.toStdString();
     EXPECT_EQ(Hash(records), kept);
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("RECORDS.DAT.old-*")}), asides);
+}
+
+// A class folder laid out as the docs say (2750) before any RECORDS.DAT: no student's program
+// may make one there. The login tells the student so before any work, and a save that finds none
+// is told so, each with the folder, its owner and the teacher's mend, built for the teacher; the
+// teacher pastes it as printed, and the same save, tried again, lands in the teacher's file.
+TEST(RecordsFileFullTest, ASaveWithNoRecordsFileYetNamesTheTeachersMendAndThenLands)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the class's accounts save and mend, which only root may act as";
+    QTemporaryDir base(QStringLiteral("/tmp/records-none-XXXXXX"));
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QString folder = ClassFolderIn(base.path());
+    const QString program = folder + QStringLiteral("/Program");
+    const QString records = folder + QStringLiteral("/RECORDS.DAT");
+    const QString command = pf::ShellWord(program + QStringLiteral("/pemberic-class")) +
+                            QStringLiteral(" mend-records ") + pf::ShellWord(folder);
+    const QString none = QStringLiteral("the class folder %1 holds no RECORDS.DAT yet, and only "
+                                        "its owner, the account %2, makes files there")
+                             .arg(folder, pf::AccountName(kTeacher.uid));
+
+    // What the login checks before the student starts.
+    const QString warned =
+        RunInChild(
+            [&] {
+                gDataPath = folder + u'/';
+                QString problem;
+                QString mend;
+                if (DataFileChangeable(QStringLiteral("RECORDS.DAT"), &problem, false, &mend))
+                    return false;
+                pf::MsgBox(problem + QStringLiteral("\r\n\r\n") + mend);
+                return true;
+            },
+            kAnn)
+            .output;
+    EXPECT_TRUE(warned.contains(none)) << warned.toStdString();
+    EXPECT_TRUE(warned.contains(QStringLiteral("    ") + command)) << warned.toStdString();
+
+    const QByteArray visit("K612070102050254005003004");
+    const QString said = SaveAs(kAnn, folder, visit);
+    EXPECT_TRUE(said.endsWith(QStringLiteral("result:refused\n"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(none)) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("Do you want to try again (once it has run)")))
+        << said.toStdString();
+    const QString lead =
+        QStringLiteral("The account %1, who owns the folder,").arg(pf::AccountName(kTeacher.uid));
+    ASSERT_TRUE(said.contains(lead)) << said.toStdString();
+    EXPECT_EQ(said.mid(said.indexOf(QStringLiteral("with:"), said.indexOf(lead)) + 5)
+                  .trimmed()
+                  .section(u'\r', 0, 0)
+                  .trimmed(),
+              command)
+        << said.toStdString();
+    EXPECT_FALSE(QFile::exists(records));
+
+    // The teacher runs the command as printed, in bash and dash; the save tried again lands.
+    for (const QString &shell : {QStringLiteral("/bin/bash"), QStringLiteral("/bin/dash")}) {
+        const Ran mended = RunAs(command, kTeacher, 002, shell);
+        EXPECT_EQ(mended.status, 0) << mended.output.toStdString();
+    }
+    struct stat info;
+    ASSERT_EQ(::stat(QFile::encodeName(records).constData(), &info), 0);
+    EXPECT_EQ(info.st_uid, kTeacher.uid);
+    EXPECT_EQ(info.st_gid, kClass);
+    EXPECT_EQ(info.st_mode & 07777, 0660u);
+    const QString again = SaveAs(kAnn, folder, visit);
+    EXPECT_TRUE(again.endsWith(QStringLiteral("result:done\n"))) << again.toStdString();
+    QFile saved(records);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), visit);
 }
 
 } // namespace

@@ -142,7 +142,7 @@ class RecordsKeepTheirClassTest : public LoginTest
         ::chmod(QFile::encodeName(home_.path()).constData(), 0755);
         const QByteArray folder = QFile::encodeName(shared_.path());
         ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kClassGroup), 0);
-        ASSERT_EQ(::chmod(folder.constData(), 03770), 0);
+        ASSERT_EQ(::chmod(folder.constData(), 02750), 0);
         put(file("classes.dat"), "Period 3                   70 12", kTeacher.uid, 0640);
         put(file("students.dat"), NetworkStudent("Ida Cole", 3, 12, ""), kTeacher.uid, 0640);
         put(file("RECORDS.DAT"), Activity("K6", 12, 3), kTeacher.uid, 0660);

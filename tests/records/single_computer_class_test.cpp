@@ -473,8 +473,8 @@ QStringList CommandsIn(const QString &said)
     return commands;
 }
 
-// A student in two classes gives another class's records second names in this class's folder,
-// which the class may write (sticky), as the records and as the list: every message then gives
+// A student in two classes gave another class's records second names in this class's folder,
+// before it was closed, as the records and as the list: every message then gives
 // commands to the folder's owner alone, none to root, and none that changes whose a file is or its
 // mode. Run as printed by the teacher, whatever each one does, the other class's file keeps its
 // owner, mode and records; the list's mend puts it aside unread and gives the teacher a list of
@@ -512,7 +512,8 @@ TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThat
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), theirRecords);
     };
-    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 03775), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 02750), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 03770), 0);
     for (const char *name : {"RECORDS.DAT", "STUDENTS.DAT"}) {
         const QByteArray link = native(name);
         ASSERT_EQ(As(twoClasses, [&] { return ::link(theirs.constData(), link.constData()) == 0; })
@@ -520,6 +521,7 @@ TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThat
                   "result:done\n")
             << name;
     }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder_.path()).constData(), 02750), 0);
 
     const QString login = QString(As(kStudentA,
                                      [] {
@@ -556,8 +558,10 @@ TEST_F(SingleComputerClassTest, ASecondNameOfAnotherClassesFileGetsNoCommandThat
     }
     // The list is the teacher's own again, empty (the other class's file was never read), the
     // file itself kept under the name the mend gave it: the teacher's program writes the list.
+    // None of the other class's records were carried into this class's file either.
     EXPECT_EQ(statOf("STUDENTS.DAT").st_uid, kTeacher.uid);
     EXPECT_EQ(ReadData("STUDENTS.DAT"), QByteArray());
+    EXPECT_EQ(ReadData("RECORDS.DAT"), QByteArray());
     struct stat info = {};
     EXPECT_EQ(::stat(theirs.constData(), &info), 0);
     EXPECT_EQ(info.st_nlink, 3u);
@@ -1085,7 +1089,7 @@ TEST_F(SingleComputerClassTest, MovingAClassWhoseListAStudentHoldsNamesTheListsM
     ASSERT_TRUE(shared.isValid());
     const QByteArray to = QFile::encodeName(shared.path());
     ASSERT_EQ(::chown(to.constData(), kTeacher.uid, kClassGroup), 0);
-    ASSERT_EQ(::chmod(to.constData(), 03770), 0);
+    ASSERT_EQ(::chmod(to.constData(), 02750), 0);
     const QString move = pf::ShellWord(pf::ProgramFolder() + QStringLiteral("/pemberic-class")) +
                          QStringLiteral(" move-class ") + pf::ShellWord(folder_.path()) +
                          QStringLiteral(" 12 80 'Period 3' ") + pf::ShellWord(shared.path());

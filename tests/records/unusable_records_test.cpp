@@ -51,8 +51,9 @@ class UnusableRecordsTest : public LoginTest
         gRecordsFileUsable = true;
         root_ = ::geteuid() == 0;
         if (root_) {
-            // The class folder of one computer shared by the students' accounts (sticky, the
-            // class group's).
+            // An old class folder of one computer, shared by the students' accounts (sticky,
+            // the class group's to write): the program saves there as before, whatever a
+            // classmate does.
             const QByteArray folder = QFile::encodeName(folder_.path());
             ASSERT_EQ(::chown(folder.constData(), 0, kClassGroup), 0);
             ASSERT_EQ(::chmod(folder.constData(), 03775), 0);
@@ -238,10 +239,24 @@ TEST_F(UnusableRecordsTest, TheTeachersToolsNameTheFileAndTheMend)
               .arg(pf::AccountName(::geteuid())),
           QStringLiteral("with:\r\n\r\n    ") + command})
         EXPECT_TRUE(tooLong.contains(part)) << part.toStdString() << "\n" << tooLong.toStdString();
-    // Run as named, it keeps the records and leaves out the bytes the truncate added, which are
-    // no records.
+    // The class tools take no class folder others may make names in: the command that closes
+    // the old one root made comes first (a plain account's own folder needs none). Run as
+    // named, they keep the records and leave out the bytes the truncate added, which are no
+    // records.
+    QString close;
+    if (root_) {
+        close = QStringLiteral("chmod 2750 ") + pf::ShellWord(folder_.path());
+        EXPECT_TRUE(
+            tooLong.contains(QStringLiteral("\r\n\r\n    ") + close + QStringLiteral("\r\n")))
+            << tooLong.toStdString();
+        EXPECT_LT(tooLong.indexOf(close), tooLong.indexOf(command)) << tooLong.toStdString();
+    } else {
+        EXPECT_FALSE(tooLong.contains(QStringLiteral("chmod"))) << tooLong.toStdString();
+    }
     QProcess mend;
-    mend.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command});
+    mend.start(QStringLiteral("/bin/sh"),
+               {QStringLiteral("-c"),
+                (close.isEmpty() ? QString() : close + QStringLiteral(" && ")) + command});
     ASSERT_TRUE(mend.waitForFinished(pf::test::kHangLimitMs));
     EXPECT_EQ(mend.exitCode(), 0) << mend.readAllStandardError().toStdString();
     EXPECT_GT(records, 0);

@@ -174,7 +174,7 @@ class WrongAccountTest : public ::testing::Test
         MakeFolder(program(), kTeacher.uid, kTeacher.gid, 0755);
         PutFile(program() + QStringLiteral("/pemberic"), kProgram, kTeacher.uid, kTeacher.gid,
                 0755);
-        ASSERT_EQ(::chmod(QFile::encodeName(net()).constData(), 03770), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(net()).constData(), 02750), 0);
         const Ran made = Bash(tool(QStringLiteral("make-files"), {list(), net()}), kTeacher);
         ASSERT_EQ(made.status, 0) << made.output.toStdString();
         PutFile(net() + QStringLiteral("/RECORDS.DAT.seed"), Activity("K6", 7, 3), kTeacher.uid,
@@ -325,10 +325,10 @@ TEST(CommandForAnotherAccount, NamesTheClassesOwnToolOnlyWhereNobodyElseMayChang
         bool classesOwn;
     } cases[] = {
         {"the teacher's own program folder", [](const QString &) {}, true},
-        {"a class folder the class writes, with the sticky bit",
+        {"a class folder as the docs lay it out, the teacher's, 2750",
          [&](const QString &folder) {
              ASSERT_EQ(::chown(path(folder).constData(), kTeacher.uid, kClass), 0);
-             ASSERT_EQ(::chmod(path(folder).constData(), 03770), 0);
+             ASSERT_EQ(::chmod(path(folder).constData(), 02750), 0);
          },
          true},
         {"a second name of the tool",
@@ -396,9 +396,10 @@ TEST(CommandForAnotherAccount, NamesTheClassesOwnToolOnlyWhereNobodyElseMayChang
 }
 
 // Which paths a command for the teacher may name: a path whose way nobody but the teacher and
-// root may change, a folder the class writes only with its sticky bit (which keeps the names in
-// it), and a name not there yet only where nobody else may add a name to its folder (the sticky
-// bit keeps no free name: a student could put a link there first).
+// root may change (a class folder as the docs lay it out, 2750, and a name not there yet in it),
+// an old class folder the class writes only with its sticky bit (which keeps the names in it),
+// and a name not there yet only where nobody else may add a name to its folder (the sticky bit
+// keeps no free name: a student could put a link there first).
 TEST(CommandForAnotherAccount, PrintsAPathOnlyWhereNobodyElseMayChangeTheWayToIt)
 {
     if (::geteuid() != 0)
@@ -408,6 +409,7 @@ TEST(CommandForAnotherAccount, PrintsAPathOnlyWhereNobodyElseMayChangeTheWayToIt
     ASSERT_EQ(::chmod(QFile::encodeName(top.path()).constData(), 0755), 0);
     const auto at = [&top](const char *name) { return top.filePath(QLatin1String(name)); };
     MakeFolder(at("own"), kTeacher.uid, kTeacher.gid, 0755);
+    MakeFolder(at("closed"), kTeacher.uid, kClass, 02750);
     MakeFolder(at("sticky"), kTeacher.uid, kClass, 03770);
     MakeFolder(at("sticky/Program"), kTeacher.uid, kTeacher.gid, 0755);
     MakeFolder(at("open"), kTeacher.uid, kClass, 02770);
@@ -425,6 +427,8 @@ TEST(CommandForAnotherAccount, PrintsAPathOnlyWhereNobodyElseMayChangeTheWayToIt
         {"own", true},
         {"own/new", true},
         {"own/new/deeper", true},
+        {"closed", true},
+        {"closed/new", true},
         {"sticky", true},
         {"sticky/Program", true},
         {"sticky/new", false},
@@ -835,11 +839,13 @@ TEST_F(WrongAccountTest, AStudentsOffsetAndListAreNeverInTheTeachersCommand)
     }
 }
 
-// A student's install into a name of the class folder that is not there yet: the teacher is
-// given no command naming it, since the student could put a link there before the teacher
-// pastes it; with such a link in place, what is printed writes nothing through it.
+// A student's install into a name of an old class folder (3770, which the class writes) that is
+// not there yet: the teacher is given no command naming it, since the student could put a link
+// there before the teacher pastes it; with such a link in place, what is printed writes nothing
+// through it. (In a class folder laid out as the docs say, 2750, nobody else may make the name.)
 TEST_F(WrongAccountTest, ANameNotThereYetIsNeverPrintedForAnotherAccount)
 {
+    ASSERT_EQ(::chmod(QFile::encodeName(net()).constData(), 03770), 0);
     const QString teacher = QString::number(kTeacher.uid);
     const QString free = net() + QStringLiteral("/newprog");
     const Ran ran = expectRefused(kStudent, QStringLiteral("install"), {free},
@@ -898,11 +904,12 @@ TEST_F(WrongAccountTest, AFolderTheRunCannotLookIntoGetsNoCommandOfAKindItMayNot
         << own.output.toStdString();
 }
 
-// A student's network-mode with PEMBERIC_SETTINGS in the class folder (3770, the teacher's):
-// the student's own file there counts, and the line is added; the class's files are as they
-// were.
+// A student's network-mode with PEMBERIC_SETTINGS in an old class folder (3770, the teacher's,
+// which the class writes): the student's own file there counts, and the line is added; the
+// class's files are as they were.
 TEST_F(WrongAccountTest, NetworkModeWritesTheAccountsOwnSettingsInTheClassFolder)
 {
+    ASSERT_EQ(::chmod(QFile::encodeName(net()).constData(), 03770), 0);
     const std::map<QString, QByteArray> before = classFiles();
     const QString settings = net() + QStringLiteral("/ann.ini");
     const QString command =
@@ -1118,7 +1125,7 @@ TEST_F(WrongAccountTest, PathsWhoseBytesAreNotUtf8PassWhole)
     // A student's make-files there is refused: the teacher is told in words to rename the
     // folder first, and given no command.
     ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kClass), 0);
-    ASSERT_EQ(::chmod(folder.constData(), 03770), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02750), 0);
     const QByteArray lists = ReadBytes(folder + "/students.dat");
     ran = Bash(QStringLiteral("HOME=%1 ").arg(Word(homeOf(kStudent))) +
                    tool(QStringLiteral("make-files"), {studentsList()}) + u' ' + folderWord,
@@ -1264,7 +1271,7 @@ TEST_F(WrongAccountTest, AStudentsNameForDashsReadingNeverRunsForTheTeacher)
     Ran ran = Bash(tool(QStringLiteral("make-files"), {list()}) + u' ' + folderWord, kTeacher);
     ASSERT_EQ(ran.status, 0) << ran.output.toStdString();
     ASSERT_EQ(::chown(folder.constData(), kTeacher.uid, kClass), 0);
-    ASSERT_EQ(::chmod(folder.constData(), 03770), 0);
+    ASSERT_EQ(::chmod(folder.constData(), 02750), 0);
     ::unlink((folder + "/RECORDS.DAT").constData());
     PutBytesAt(folder + "/RECORDS.DAT", Activity("K6", 98, 1), kTeacher.uid, kClass, 0660);
     // The student's own folder of the name dash reads, with its program.
@@ -1428,7 +1435,7 @@ TEST_P(WrongAccountCases, HostileWordsOfARefusedRunNeverActInTheAddresseesShell)
             const QByteArray classFolder = pf::NativePath(folderNamed(word));
             ASSERT_EQ(::mkdir(classFolder.constData(), 0700), 0);
             ASSERT_EQ(::chown(classFolder.constData(), kTeacher.uid, kClass), 0);
-            ASSERT_EQ(::chmod(classFolder.constData(), 03770), 0);
+            ASSERT_EQ(::chmod(classFolder.constData(), 02750), 0);
             PutBytesAt(classFolder + "/RECORDS.DAT", Activity("K6", 98, 1), kTeacher.uid, kClass,
                        0660);
             const std::map<QString, QByteArray> before = classFiles();
@@ -1523,7 +1530,7 @@ TEST_F(WrongAccountTest, ALinkOfTheRefusedAccountOnTheWayIsNeverPrinted)
     ASSERT_TRUE(QFile::copy(pf::test::ClassTool(), ownTool));
     ASSERT_EQ(::chown(QFile::encodeName(ownTool).constData(), kTeacher.uid, kTeacher.gid), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(ownTool).constData(), 0755), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 03770), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 02750), 0);
     ASSERT_EQ(Bash(tool(QStringLiteral("make-files"), {list(), folder}), kTeacher).status, 0);
     const QByteArray way = studentsHome + "/way";
     ASSERT_EQ(::symlink(QFile::encodeName(classes.path()).constData(), way.constData()), 0);
@@ -1731,7 +1738,7 @@ TEST_F(WrongAccountTest, AClassFolderOfRootsTakesNoListsOfAStudents)
     PutFile(rootsHome + QStringLiteral("/class-list.txt"), ReadBytes(QFile::encodeName(list())), 0,
             0, 0644);
     const QString roots = base_.filePath(QStringLiteral("roots-class"));
-    MakeFolder(roots, 0, kClass, 03770);
+    MakeFolder(roots, 0, kClass, 02750);
     MakeFolder(roots + QStringLiteral("/Program"), 0, 0, 0755);
     PutFile(roots + QStringLiteral("/Program/pemberic"), kProgram, 0, 0, 0755);
     ASSERT_TRUE(

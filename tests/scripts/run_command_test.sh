@@ -314,9 +314,10 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
   teacher_runs "$work/roots/Program" ||
     fail "a program folder root made the teacher's: the run did not go on: $(cat "$work/output")"
 
-  # The documented class layout, attacked by a student before the teacher's first run: the class
-  # folder the teacher's (or root's) and the class's (3775), where the program's folder is to be.
-  # The mend is run by whom the message names: the teacher in the teacher's folder, else root.
+  # An old class folder (3775, the teacher's or root's, which the class writes, as earlier
+  # versions of the docs laid it out), attacked by a student before the teacher's first run, where
+  # the program's folder is to be. The mend is run by whom the message names: the teacher in the
+  # teacher's folder, else root.
   mkdir -p "$work/elsewhere"
   chmod 755 "$work/elsewhere"
   as_named() { # <command>: as the teacher, or as root when the message gives it to root
@@ -382,6 +383,11 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
       command=${command#* && }
     fi
     as_named "$command" || fail "$attack: the mend failed: $(cat "$work/root-output")"
+    if [ "$attack" = "no sticky bit" ] && [ "$layout" = root ]; then
+      # A class folder closed to the class is root's to make the program's folder in.
+      ! teacher_runs "$folder" || fail "root's closed class folder: the teacher made a folder in it"
+      as_root "$(printed 'mkdir -m 755')" || fail "root's mkdir failed: $(cat "$work/root-output")"
+    fi
     expect_installed "$attack" "$folder"
     case $attack in
     *folder)
@@ -393,12 +399,12 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv > /dev/null; then
     esac
   done
   done
-  # The documented setup: root makes the program's folder the teacher's before the class may
-  # write the class folder, so no student's folder takes its name, and the install goes on.
+  # The documented setup: root gives the class folder to the teacher and the class, closed to
+  # the class (2750), so that no student's folder takes the program folder's name, and the
+  # teacher's install makes it.
   rm -rf "$work/mnt"
   mkdir -p "$maths"
-  install -d -o nobody -m 755 "$maths/Program"
-  chown nobody:nogroup "$maths" && chmod 3775 "$maths"
+  chown nobody:nogroup "$maths" && chmod 2750 "$maths"
   ! as_student mkdir -m 777 "$maths/Program" 2> /dev/null || fail "a student made the program's folder"
   teacher_runs "$maths/Program" ||
     fail "the documented setup: the run did not go on: $(cat "$work/output")"

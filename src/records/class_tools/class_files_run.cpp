@@ -88,8 +88,7 @@ bool ClassFilesRun::walkFolder(QString *problem)
                        .arg(shownFolder());
         return false;
     }
-    *problem = pf::ClassFolderWithoutStickyBit(folderInfo_, folderFd_, shownFolder());
-    return problem->isEmpty();
+    return true;
 }
 
 QString ClassFilesRun::oldListMend(const Old &old) const
@@ -566,14 +565,15 @@ int ClassFilesRun::run()
         return refuse(problem);
     if (const QString wrong = wrongRun(); !wrong.isEmpty())
         return refuse(wrong);
+    // Who runs judged, a folder others may make names in is refused before anything in it is
+    // read or advised on.
+    if (const QString open = pf::ClassFolderOpenToOthers(folderInfo_, folderFd_, realFolder_);
+        !open.isEmpty())
+        return refuse(open);
     if (const QString notFound = moving_ ? QString() : listNotFound(); !notFound.isEmpty())
         return refuse(notFound);
     if (const std::optional<int> refused = refuseTheProgramsFolder())
         return *refused;
-    // A class file that has another name beside its own stays at its own name: before a spelling
-    // of a list's name is chosen, the other name is removed, never the class's file moved.
-    if (const QString named = otherNamesRefusal(); !named.isEmpty())
-        return refuse(named);
     // Only a run that may change this folder takes its lock: a refused one makes no lock file
     // and rewrites none.
     if (const QString held = pf::HoldFolderForRun(folder_, &run_); !held.isEmpty())

@@ -134,9 +134,6 @@ class ClassFilesRun
     // Why the folder owner's own run would refuse the walked folder, which WrongFolder judged
     // (`wrongFolder`), in words that give no command; empty where it takes it.
     QString ownersRunRefuses(const QString &wrongFolder) const;
-    // Why this run changes nothing while a class file of the folder has another name beside its
-    // own (ClassFileOtherNamesSaid), with this run's command to run again; empty where none has.
-    QString otherNamesRefusal() const;
     // This run's own command, to run again once what holds it up is mended.
     QString again() const;
     std::optional<int> refuseTheProgramsFolder();
@@ -197,7 +194,8 @@ class ClassFilesRun
     std::optional<int> appendRecords();
     // Refuses, changing nothing, where the plain list leaves out a class or student that the
     // old lists hold or that RECORDS.DAT holds records of, naming each with the lines that keep
-    // it; with drop_, what holds no records is dropped instead, and said.
+    // it; with drop_, what holds no records is dropped instead, and said, but only where
+    // RECORDS.DAT was read: what a file that could not be read holds is not known.
     std::optional<int> refuseWhatTheListDrops(const Old &classes, const Old &students,
                                               const ParsedList &parsed);
     // Refuses, changing nothing, where the plain list gives a student number that holds records
@@ -229,6 +227,7 @@ class ClassFilesRun
     bool keepRecords_ = false;
     bool appended_ = false;  // the run added records, which a failure takes back
     QByteArray recordsHeld_; // the whole records RECORDS.DAT held when read (readRecords)
+    QString recordsUnread_;  // why RECORDS.DAT, there, could not be read as it is; else empty
     QByteArray toAdd_;       // the moved class's records it lacked
     qint64 alreadyHeld_ = 0; // the moved class's records it held already
     bool drop_ = false;

@@ -283,8 +283,13 @@ std::optional<int> ClassFilesRun::readRecords()
                                      "this command again:\n    %5")
                           .arg(recordsPath_, QString::number(pf::kToolLockWaitSeconds),
                                file->reason(), pf::AccountName(folderInfo_.st_uid), mend));
-    if (!moving_ && error != pf::FileError::None)
+    if (!moving_ && error != pf::FileError::None) {
+        // A file that is there but cannot be read as it is (a second name, another account's
+        // link, past the bound): what it holds is not known, and nothing is dropped for it.
+        if (error != pf::FileError::NotFound)
+            recordsUnread_ = file->reason();
         return std::nullopt;
+    }
     if (error != pf::FileError::None)
         return refused(QStringLiteral("cannot take records (%1)").arg(file->reason()));
     // Only the folder owner's own file is the class's: anyone else's could be taken away.

@@ -22,8 +22,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <map>
-#include <memory>
-#include <set>
 #include <sys/stat.h>
 #include <utility>
 
@@ -229,16 +227,6 @@ int StartMend(const MendOf &of, const QStringList &arguments, const MendBody &bo
         return Refuse(refused);
     const QString command = of.command(pf::ProgramFolder(), folderPath);
     const QByteArray name = takeIn ? pf::NativePath(arguments[2]) : QByteArray();
-    // A class file at its own name that has another name beside it stays there: the mend would
-    // otherwise put the class's file aside for that name and give the class an empty one. Said
-    // to the folder's owner only: any other account's run is refused for whose the folder is.
-    if (folderWalk.folder >= 0 && folderWalk.folderInfo.st_uid == ::geteuid())
-        if (const QString named = ClassFileOtherNamesSaid(
-                folderWalk.folder, folderPath, folderWalk.folderInfo.st_uid,
-                takeIn ? command + u' ' + QLatin1String(kTakeIn) + u' ' + pf::ShellWord(name)
-                       : command);
-            !named.isEmpty())
-            return Refuse(named);
     // A stop says what it left; what the folder then holds, the next mend finds and says.
     pf::SetStopAdvice(pf::NativePath(
         QStringLiteral("Then the account %1 runs the mend, which names every file that holds "
@@ -258,12 +246,17 @@ QString MendAnotherFileCame(const QString &shown, const QString &me, const QStri
 QString TakeInNameRefusal(const QByteArray &asideName, const QByteArray &walkName,
                           const QByteArray &ownName, const QString &folderPath)
 {
-    if (!asideName.isEmpty() && !asideName.contains('/') && asideName != "." && asideName != ".." &&
-        asideName.compare(walkName, Qt::CaseInsensitive) != 0 &&
+    // A name in the class folder, or in a folder directly in it (a student's folder from before
+    // the class folder was closed): never a way out of the class folder, nor the class's file.
+    const QList<QByteArray> parts = asideName.split('/');
+    const bool plain = std::all_of(parts.begin(), parts.end(), [](const QByteArray &part) {
+        return !part.isEmpty() && part != "." && part != "..";
+    });
+    if (plain && parts.size() <= 2 && asideName.compare(walkName, Qt::CaseInsensitive) != 0 &&
         asideName.compare(ownName, Qt::CaseInsensitive) != 0)
         return QString();
-    return QStringLiteral("it is to be the name of a file in %1 other than %2. Nothing was "
-                          "changed.")
+    return QStringLiteral("it is to be the name of a file in %1 other than %2, or of a file in a "
+                          "folder directly in it. Nothing was changed.")
         .arg(pf::ShellWord(folderPath), QLatin1String(ownName));
 }
 
@@ -285,7 +278,8 @@ QString CloseToClassWrites(int folder, const QByteArray &aside, const struct sta
 
 QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct stat &info,
                            const QByteArray &aside, const QString &me, const QString &takeIn,
-                           const QString &fileName, const QString &held, const QString &bringIn)
+                           const QString &fileName, const QString &held, const QString &bringIn,
+                           bool allHeld)
 {
     // Written from the name's own bytes: a name that is not UTF-8 (a student's
     // ln RECORDS.DAT $'n\xff\xfe') decoded would print a stand-in character, and the rm would
@@ -309,6 +303,44 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
     });
     const int listError = errno;
     const QString asideWord = word(aside);
+    // Names as the message shows them, and the rm of each.
+    const auto shownAndRemoved = [&](const QList<QByteArray> &names) {
+        std::pair<QStringList, QStringList> said;
+        for (const QByteArray &name : names) {
+            said.first.append(word(name));
+            said.second.append(QStringLiteral("rm -- ") + word(name));
+        }
+        return said;
+    };
+    // Every record it holds is in the class's file: any of its other names here may go, a class
+    // file's own name too (the file is the class's old one, judged by what it holds, and another
+    // name would make it count for what it is not); a name elsewhere keeps the old file for
+    // whoever holds it.
+    if (allHeld) {
+        const QList<QByteArray> here = others + classNames;
+        QString text = QStringLiteral(" Every %1 it holds is in %2 now.")
+                           .arg(held.endsWith(u's') ? held.chopped(1) : held, fileName);
+        if (!here.isEmpty()) {
+            const auto [shown, commands] = shownAndRemoved(here);
+            text += QStringLiteral(" Its other %1 in this folder: %2. The account %3 removes "
+                                   "%4, which leaves the old file under %5 alone:\n\n    %6\n")
+                        .arg(here.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"),
+                             shown.join(QStringLiteral(", ")), me,
+                             here.size() == 1 ? QStringLiteral("it") : QStringLiteral("them"),
+                             asideWord, commands.join(QStringLiteral("\n    ")));
+        }
+        const qint64 elsewhere = qint64(info.st_nlink) - 1 - here.size();
+        if (elsewhere > 0)
+            text += QStringLiteral(" Its %1 elsewhere (a classmate's own, in a home on this disk, "
+                                   "say) keep the old file for whoever holds them; the account %2 "
+                                   "finds them, in each folder it may enter, with\n\n    find %3 "
+                                   "-xdev -samefile %4 2>/dev/null\n")
+                        .arg(CountOf(elsewhere, QStringLiteral("other name"),
+                                     QStringLiteral("other names")),
+                             me, pf::ShellWord(SearchTopFor(folder, folderPath, info.st_dev)),
+                             asideWord);
+        return text;
+    }
     if (!classNames.isEmpty()) {
         QStringList shown;
         for (const QByteArray &name : classNames)
@@ -319,12 +351,7 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
             .arg(shown.join(QStringLiteral(", ")), asideWord, fileName);
     }
     if (!others.isEmpty()) {
-        QStringList shown;
-        QStringList commands;
-        for (const QByteArray &name : others) {
-            shown.append(word(name));
-            commands.append(QStringLiteral("rm -- ") + word(name));
-        }
+        const auto [shown, commands] = shownAndRemoved(others);
         if (qint64(others.size()) + 1 >= qint64(info.st_nlink))
             return QStringLiteral(" Its other %1 in this folder: %2, the same file as %3. The "
                                   "account %4 removes %5, which leaves the file and its %6 "
@@ -364,166 +391,6 @@ QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct s
                  : QStringLiteral("once one is found, that name holds its %1, and %2 is a name "
                                   "the class needs no more.")
                        .arg(held, asideWord));
-}
-
-namespace
-{
-
-// Looks through the folders below the open class folder `top` (of `topInfo`) for the other names
-// of `files` that are not in it: each folder on the class folder's disk, opened without following
-// a link, never twice, until every file has all its names or no folder is left. A folder this
-// account may not read is passed by: a name there is not found, and the file goes the way of one
-// whose names are elsewhere.
-void FindNamesBelow(int top, const struct stat &topInfo, std::vector<ClassFileNames> *files)
-{
-    const auto missing = [&] {
-        return std::any_of(files->begin(), files->end(), [](const ClassFileNames &file) {
-            return qint64(file.others.size()) + 1 < qint64(file.info.st_nlink);
-        });
-    };
-    // A folder still to look through, opened only when its turn comes (through the folder it
-    // was found in, which is held until then), so that a folder of many folders holds no
-    // descriptor for each.
-    struct Below {
-        std::shared_ptr<pf::HeldFd> parent;
-        QByteArray name;
-        struct stat info;
-        QByteArray path; // from the class folder, ending in '/'
-    };
-    std::vector<Below> left;
-    std::set<std::pair<dev_t, ino_t>> seen{{topInfo.st_dev, topInfo.st_ino}};
-    const auto look = [&](const std::shared_ptr<pf::HeldFd> &folder, const QByteArray &path,
-                          uid_t owner, bool below) {
-        pf::EachEntryIn(folder->get(), [&](const QByteArray &name) {
-            struct stat info;
-            if (::fstatat(folder->get(), name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
-                return true;
-            if (S_ISDIR(info.st_mode) && info.st_dev == topInfo.st_dev &&
-                seen.insert({info.st_dev, info.st_ino}).second) {
-                left.push_back({folder, name, info, path + name + '/'});
-            } else if (below && S_ISREG(info.st_mode)) {
-                for (ClassFileNames &file : *files)
-                    if (pf::SameFile(info, file.info))
-                        file.others.append({path + name, owner, true});
-            }
-            return true;
-        });
-    };
-    // Most often every name was found in the class folder: nothing more is looked at.
-    if (!missing())
-        return;
-    const auto held = std::make_shared<pf::HeldFd>(::fcntl(top, F_DUPFD_CLOEXEC, 0));
-    if (!held->isOpen())
-        return;
-    look(held, QByteArray(), topInfo.st_uid, false);
-    while (!left.empty() && missing()) {
-        const Below next = std::move(left.back());
-        left.pop_back();
-        const auto opened = std::make_shared<pf::HeldFd>(
-            pf::OpenInFolder(next.parent->get(), next.name, O_PATH | O_DIRECTORY));
-        struct stat was;
-        if (opened->isOpen() && ::fstat(opened->get(), &was) == 0 && pf::SameFile(was, next.info))
-            look(opened, next.path, next.info.st_uid, true);
-    }
-}
-
-} // namespace
-
-std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder)
-{
-    std::vector<ClassFileNames> found;
-    std::vector<std::pair<QByteArray, struct stat>> named;
-    struct stat folderInfo;
-    if (::fstat(folder, &folderInfo) != 0)
-        return found;
-    pf::EachEntryIn(folder, [&](const QByteArray &name) {
-        struct stat info;
-        // Every other name in the folder counts, whatever it spells: a spelling of a class
-        // file's name passes for the class's own, and any name at all keeps the file from the
-        // program and the tools, which would otherwise put the class's file aside for it. Only
-        // a name that is itself a class file's own is no other name here: which of two own
-        // names a file belongs at is not known by where it is, and the mends put it aside.
-        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode) && pf::HasSecondName(info))
-            // A file at a class file's name that no account the class trusts owns is none of
-            // the class's: the mends put it aside unread, as any file they may not read.
-            (!IsClassFileOwnName(name) ? named.push_back({name, info})
-             : pf::IsTrustedAccount(info.st_uid, folderInfo.st_uid)
-                 ? found.push_back({name, {}, info})
-                 : void());
-        return true;
-    });
-    for (ClassFileNames &file : found)
-        for (const auto &[name, info] : named)
-            if (pf::SameFile(info, file.info))
-                file.others.append({name, folderInfo.st_uid, false});
-    if (!found.empty())
-        FindNamesBelow(folder, folderInfo, &found);
-    found.erase(std::remove_if(found.begin(), found.end(),
-                               [](const ClassFileNames &file) { return file.others.isEmpty(); }),
-                found.end());
-    return found;
-}
-
-QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t owner,
-                                const QString &again)
-{
-    const std::vector<ClassFileNames> files = ClassFilesWithOtherNames(folder);
-    if (files.empty())
-        return QString();
-    // Written from the names' own bytes, as the rm must find them.
-    const auto path = [&](const QByteArray &entry) {
-        QByteArray whole = pf::NativePath(folderPath);
-        if (!whole.endsWith('/'))
-            whole += '/';
-        return whole + entry;
-    };
-    const uid_t me = ::geteuid();
-    QStringList said;
-    QStringList removes;
-    QStringList theirs;
-    for (const ClassFileNames &file : files) {
-        QStringList others;
-        for (const OtherName &other : file.others) {
-            const QString word = pf::ShellWord(path(other.path));
-            others.append(word);
-            // The folder's owner removes a name in the class folder; a name below it only where
-            // nobody else may change the way to the folder that holds it (the file is the
-            // class's to write). Any other name is its folder owner's, said in words: a name in
-            // a class folder is no command for any other account (root's would act on whatever
-            // is there by the time it runs).
-            if (owner == me &&
-                (!other.below ||
-                 PathPrintableFor(me, QFileInfo(pf::PathOfNative(path(other.path))).path())))
-                removes.append(QStringLiteral("rm -- ") + word);
-            else
-                theirs.append(QStringLiteral(" The account %1 removes %2, a name in a folder "
-                                             "of its own, by hand, which leaves the file at its "
-                                             "own name.")
-                                  .arg(pf::AccountName(other.holder), word));
-        }
-        said.append(QStringLiteral("%1 (%2) is the class's file at its own name, and is also at "
-                                   "%3 in the class folder, a name someone gave it beside its "
-                                   "own.")
-                        .arg(pf::ShellWord(path(file.name)), Described(file.info),
-                             others.join(QStringLiteral(", "))));
-    }
-    const QString stays = QStringLiteral(" The program refuses a file of several names, and a "
-                                         "tool could take another name for the class's file: "
-                                         "each file stays at its own name with all it holds, and "
-                                         "nothing was changed.");
-    const QString byThem = theirs.join(QString());
-    if (removes.isEmpty())
-        return said.join(u' ') + stays + byThem +
-               QStringLiteral(" Then the account %1 runs this command again:\n\n    %2\n")
-                   .arg(pf::AccountName(me), again);
-    return said.join(u' ') + stays + byThem +
-           QStringLiteral(" The account %1 removes the other %2, which leaves each file and all "
-                          "it holds at its own name, and runs this command again:\n\n    %3\n    "
-                          "%4\n")
-               .arg(pf::AccountName(me),
-                    removes.size() == 1 ? QStringLiteral("name") : QStringLiteral("names"),
-                    removes.join(QStringLiteral("\n    ")), again);
 }
 
 QString MendOpenToReadCommand(const struct stat &info, const QString &folderPath,
@@ -876,6 +743,33 @@ QString ErasedOnlySaid(const QString &folderPath, const SweepWords &words, const
                       .arg(pf::AccountName(info.st_uid), words.me);
 }
 
+// Once a file another account made in the class folder (before it was closed) has been taken in,
+// the folder's owner moves it out, never to be judged again: the class folder is its owner's alone
+// to change now. Its new name is one this run composed, in the owner's own home, so that nothing
+// of the student's choosing becomes a name there; the file keeps what it holds. Said only to the
+// folder's owner, and only where the way to the folder is the owner's alone.
+QString MoveOutSaid(const QString &folderPath, const struct stat &folderInfo,
+                    const QByteArray &kept, const struct stat &info, const SweepWords &words)
+{
+    const uid_t me = ::geteuid();
+    if (kept.contains('/') || info.st_uid == folderInfo.st_uid || info.st_uid == 0 ||
+        me != folderInfo.st_uid || !PathPrintableFor(me, folderPath))
+        return QString();
+    const QString from = QDir(folderPath).filePath(pf::PathOfNative(kept));
+    if (!pf::PrintableWord(from))
+        return QString();
+    const QString to = QStringLiteral("pemberic-moved-out-") +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
+                       u'-' + QString::fromLatin1(pf::RandomNamePart(6));
+    return QStringLiteral(" Then, as the file is the account %1's, made in the class folder while "
+                          "others could make names there, the account %2 moves it out of the "
+                          "class folder into its own home, where it stays as it is:\n\n    %3\n")
+        .arg(
+            pf::AccountName(info.st_uid), words.me,
+            pf::ShownCommand(
+                QStringLiteral("mv -n -T -- %1 ~/%2").arg(pf::ShellWord(from), pf::ShellWord(to))));
+}
+
 // What the sweep says of one file it found (as SettleSweptFile left it), having `budget` bytes
 // left to read; `classFileThere` where the folder holds the class's file in some spelling.
 SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat &folderInfo,
@@ -918,34 +812,38 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                   : QStringLiteral("the account %1 takes in those %2 lacks, once:\n\n    %3\n")
                         .arg(words.me, words.fileName, takeIn);
     const auto unread = [](const QString &text) { return SweptSaid{text, false}; };
-    // A file of root's is judged by what it holds, as any other is: root's copy of a backup
-    // into the class folder holds the class's records, and is named no more once they are in.
-    if (pf::HasSecondName(info)) {
-        const QString lead =
-            QStringLiteral(" %1 (%2)%3 was not read, as it has %4 names (hard "
-                           "links): none of its %5 may be in %6.")
-                .arg(shown, Described(info), movedSaid, QString::number(qint64(info.st_nlink)),
-                     words.held, words.fileName);
-        if (atJournal)
-            return unread(lead + QStringLiteral(" To bring them in, ") + bring);
-        // One of the class's own files keeps its name: once its other names are gone, the mend
-        // again judges it by what it holds.
-        QString text =
-            lead + (settled.classFile
-                        ? MendOtherNamesSaid(folder, folderPath, info, kept, words.me,
-                                             words.command, words.fileName, words.held,
-                                             QStringLiteral("runs the mend again, which judges "
-                                                            "it by what it holds"))
-                        : MendOtherNamesSaid(folder, folderPath, info, kept, words.me, takeIn,
-                                             words.fileName, words.held,
-                                             QStringLiteral("takes in those of its %1 %2 lacks")
-                                                 .arg(words.held, words.fileName)));
+    // A file of several names is read, never changed, to be judged by what it holds; no take-in
+    // reads it (another name may be another class's), so what it holds that the class's file
+    // lacks comes in once it has one name. Its other names, where they are, come with it.
+    const bool several = pf::HasSecondName(info);
+    const auto namesSaid = [&] {
+        return settled.classFile
+                   ? MendOtherNamesSaid(folder, folderPath, info, kept, words.me, words.command,
+                                        words.fileName, words.held,
+                                        QStringLiteral("runs the mend again, which judges it by "
+                                                       "what it holds"))
+                   : MendOtherNamesSaid(folder, folderPath, info, kept, words.me, takeIn,
+                                        words.fileName, words.held,
+                                        QStringLiteral("takes in those of its %1 %2 lacks")
+                                            .arg(words.held, words.fileName));
+    };
+    const auto severalSaid = [&] {
+        QString text = QStringLiteral(" It has %1 names (hard links), and no take-in reads a file "
+                                      "of several names.")
+                           .arg(qint64(info.st_nlink)) +
+                       namesSaid();
         if (!settled.notClosed.isEmpty())
             text += QStringLiteral(" The class may still write %1: it could not be closed to the "
                                    "class (%2).")
                         .arg(shown, settled.notClosed);
-        return unread(text);
-    }
+        return text;
+    };
+    if (several && atJournal)
+        return unread(QStringLiteral(" %1 (%2)%3, at the name of the journal of %4, has %5 names "
+                                     "(hard links). To bring in what it holds, ")
+                          .arg(shown, Described(info), movedSaid, words.fileName,
+                               QString::number(qint64(info.st_nlink))) +
+                      bring);
     const qint64 cost = std::min<qint64>(info.st_size, pf::kMaxRecordFileBytes);
     if (cost > *budget)
         return unread(QStringLiteral(" %1 (%2) was not read: one mend reads at most %3 bytes of "
@@ -957,7 +855,14 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
     QString problem;
     struct stat seen;
     const pf::HeldFd opened(
-        pf::OpenOneNamed(folder, kept, info, O_RDONLY | O_NONBLOCK, &problem, &seen));
+        several ? pf::OpenWhatWasSeen(folder, kept, info, O_RDONLY | O_NONBLOCK, &problem, &seen)
+                : pf::OpenOneNamed(folder, kept, info, O_RDONLY | O_NONBLOCK, &problem, &seen));
+    if (!opened.isOpen() && several)
+        return unread(
+            QStringLiteral(" %1 (%2)%3 could not be read (%4), so it may hold %5 %6 "
+                           "lacks.")
+                .arg(shown, Described(info), movedSaid, problem, words.held, words.fileName) +
+            severalSaid());
     if (!opened.isOpen()) {
         // Root is given no command on a name in the class folder: it may be another name of any
         // file by the time root runs it. What root does is said in words.
@@ -969,6 +874,17 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                                "given to root for a file in the class folder). Once "
                                "root has, %6")
                     .arg(shown, Described(info), words.me, words.held, words.fileName, bring));
+        // Below the class folder, in its owner's folder, open-to-class (which opens a file of
+        // the class folder to its group) has nothing to act on: its owner decides in words.
+        if (errno == EACCES && kept.contains('/'))
+            return unread(
+                QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
+                               "it, so it may hold %4 %5 lacks. Its owner, the account "
+                               "%6, alone can let this account read it (the class's "
+                               "group reading it, in a folder it may enter); then the "
+                               "mend names it with its take-in where it holds what %5 "
+                               "lacks.")
+                    .arg(shown, Described(info), words.me, words.held, words.fileName, owner));
         if (errno == EACCES)
             return unread(QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
                                          "it, so it may hold %4 %5 lacks. Its owner, the account "
@@ -996,10 +912,11 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
         return {u' ' + none.left(1).toUpper() + none.mid(1)};
     }
     if (found.lacks.isEmpty() && found.more.isEmpty())
-        return {ErasedOnlySaid(folderPath, words, file, settled, shown, found)};
+        return {several ? QString()
+                        : ErasedOnlySaid(folderPath, words, file, settled, shown, found)};
     QString text =
-        QStringLiteral(" %1 (%2) holds %3.")
-            .arg(shown, Described(seen),
+        QStringLiteral(" %1 (%2)%3 holds %4.")
+            .arg(shown, Described(seen), movedSaid,
                  found.lacks.isEmpty()
                      ? QStringLiteral("nothing within the bound that %1 lacks").arg(words.fileName)
                      : QStringLiteral("%1 %2 lacks").arg(found.lacks, words.fileName));
@@ -1008,9 +925,12 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
         text += QStringLiteral(" It also holds %1 the teacher erased, which no take-in brings "
                                "back.")
                     .arg(found.erased);
+    if (several)
+        return {text + severalSaid()};
     if (found.lacks.isEmpty() || found.noRoom)
         return {text};
-    return {text + QStringLiteral(" Where they are the class's, ") + bring};
+    return {text + QStringLiteral(" Where they are the class's, ") + bring +
+            (journalsName ? QString() : MoveOutSaid(folderPath, folderInfo, kept, info, words))};
 }
 
 } // namespace
@@ -1036,10 +956,18 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
     // The class's file, in whichever spelling: a file of several names that is also at the class's
     // name is the mend's to put aside, never one whose other names the sweep would have removed.
     std::vector<struct stat> classFiles;
+    // A folder another account made in the class folder (while the class could make names
+    // there): every regular file directly in it is judged as one of the class folder's, by its
+    // name from the class folder (`sub/x`), which its take-in reads; nothing in it is the class's
+    // file. Its own folders are not looked into: a take-in reads no deeper.
+    std::vector<QByteArray> othersFolders;
     const int looked = pf::EachEntryIn(folder, [&](const QByteArray &entry) {
         struct stat info;
-        if (::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode))
+        if (::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+            return true;
+        if (S_ISDIR(info.st_mode) && info.st_uid != folderInfo.st_uid && info.st_uid != 0)
+            othersFolders.push_back(entry);
+        if (!S_ISREG(info.st_mode))
             return true;
         if (entry.compare(words.name, Qt::CaseInsensitive) == 0) {
             classFiles.push_back(info);
@@ -1065,6 +993,38 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
         return true;
     });
     const int listError = errno;
+    // A folder of another account's this account may not look into may hold what the class lacks:
+    // said so, never taken for an empty one.
+    QStringList unlooked;
+    for (const QByteArray &below : othersFolders) {
+        const pf::HeldFd inside(
+            ::openat(folder, below.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat belowInfo;
+        if (!inside.isOpen()) {
+            if (::fstatat(folder, below.constData(), &belowInfo, AT_SYMLINK_NOFOLLOW) == 0)
+                unlooked.append(
+                    QStringLiteral(" %1 (%2, made in the class folder while others could make "
+                                   "names there) could not be looked into (%3), so files in it may "
+                                   "hold %4 %5 lacks. Its owner, the account %6, alone can let "
+                                   "this account look; then the mend names each, with its take-in.")
+                        .arg(pf::ShellWord(QDir(folderPath).filePath(pf::PathOfNative(below))),
+                             pf::DescribeWhatIsAt(belowInfo), SystemReason(errno), words.held,
+                             words.fileName, pf::AccountName(belowInfo.st_uid)));
+            continue;
+        }
+        pf::EachEntryIn(inside.get(), [&](const QByteArray &entry) {
+            struct stat info;
+            const QByteArray name = below + '/' + entry;
+            if (::fstatat(inside.get(), entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(info.st_mode) || info.st_size < recordLength ||
+                IsProgramAt(folder, name, info) ||
+                std::any_of(said.begin(), said.end(),
+                            [&](const struct stat &other) { return pf::SameFile(other, info); }))
+                return true;
+            found.push_back({info, {name}});
+            return true;
+        });
+    }
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&](const SweptFile &f) {
                                    return std::any_of(classFiles.begin(), classFiles.end(),
@@ -1101,6 +1061,9 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
         if (!one.text.isEmpty())
             (one.judged ? holding : unread).append(one.text);
     }
+    unread += unlooked;
+    if (!unlooked.isEmpty() && judgedAll)
+        *judgedAll = false;
     const qsizetype namedHolding = std::min<qsizetype>(holding.size(), kMostSaid);
     const qsizetype namedUnread = std::min<qsizetype>(unread.size(), kMostSaid - namedHolding);
     QString text =

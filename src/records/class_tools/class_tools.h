@@ -126,37 +126,13 @@ QString CloseToClassWrites(int folder, const QByteArray &aside, const struct sta
 // No command is printed where another name is one of the class's own files' (IsClassFileName):
 // that name stays, and the name aside is said to be another name of that file. `takeIn` is
 // the take-in of the name aside (the mend again, for a class's own file), which `bringIn` says
-// in words.
+// in words. Where `allHeld` (the mend carried every entry it holds into the class's file), every
+// other name found in the folder is given its rm, a class file's own name too, and the names
+// elsewhere are only looked for.
 QString MendOtherNamesSaid(int folder, const QString &folderPath, const struct stat &info,
                            const QByteArray &aside, const QString &me, const QString &takeIn,
-                           const QString &fileName, const QString &held, const QString &bringIn);
-
-// A class file at its own name (IsClassFileOwnName) in a class folder that is also at another
-// name there (a student's `ln RECORDS.DAT Students.Dat`, `records.dat` or `x`), and those names:
-// which file is the class's is known by where it is, before any spelling of a name is chosen or
-// any file moved, and no tool puts it aside for a name someone gave it.
-struct OtherName {
-    QByteArray path; // from the class folder: a name in it, or in a folder below it (sub/x)
-    uid_t holder;    // whose the folder that holds the name is
-    bool below;      // in a folder below the class folder
-};
-struct ClassFileNames {
-    QByteArray name;         // its own name
-    QList<OtherName> others; // its other names found, none a class file's own
-    struct stat info = {};
-};
-// Every such file of the open folder `folder`, looked at without following a link, however many
-// entries the folder holds. Where a file's other names are not all in the folder, the folders
-// below it that this account may read (on its disk, never through a link) are looked through
-// too, until each name is found.
-std::vector<ClassFileNames> ClassFilesWithOtherNames(int folder);
-// Why a tool changes nothing while a class file at its own name has other names in its folder
-// (open as `folder`, at `folderPath`, of the account `owner`), or empty where none has: each
-// stays at its own name with all it holds, and the folder's owner removes the other names (an rm
-// of those names alone), then this account runs `again`, its own command. The rm is printed only
-// for the folder's owner, who alone may remove them; to any other account it is said in words.
-QString ClassFileOtherNamesSaid(int folder, const QString &folderPath, uid_t owner,
-                                const QString &again);
+                           const QString &fileName, const QString &held, const QString &bringIn,
+                           bool allHeld = false);
 
 // The command by which the owner of a file aside that `info` describes, `name` in the class
 // folder `folderPath`, lets this account read it: only its owner may, and it runs the tool's
@@ -304,9 +280,9 @@ using CommandWords = std::vector<CommandWord>;
 // Whether a command printed for the account `runner` may name the absolute `path` of a refused
 // run: nobody but that account and root could change it or any folder on the way to it from "/"
 // (pf::OthersWhoMayChangeTheWayTo), a folder that others may write counting only where its
-// sticky bit keeps what is in it (a class folder, 3770); a path not there yet only where nobody
-// but the runner and root may add a name to the folder it would be made in or change the way to
-// it (the sticky bit keeps no free name).
+// sticky bit keeps what is in it (an old class folder, 3770); a path not there yet only where
+// nobody but the runner and root may add a name to the folder it would be made in or change the way
+// to it (the sticky bit keeps no free name).
 bool PathPrintableFor(uid_t runner, const QString &path);
 
 // Whether a command of root's that makes a folder this account's (mkdir and chown -h) or changes
@@ -409,8 +385,9 @@ bool HoldsOneComputerClass(int folder, uid_t also);
 // mark of a network class folder, the one rule of the tools and the program.
 bool HoldsNetworkLists(int folder);
 // Whether the open folder is set up as a network class folder is (docs/teachers.md, Network
-// mode), with its lists or before them: the account `owner`'s, its group may write it, setgid and
-// sticky. A one-computer class's folder (2750) is none of these.
+// mode), with its lists or before them: the account `owner`'s, setgid, its group may enter and
+// read it (2750; an old class folder, 3770, too). A one-computer class's folder is laid out so
+// too, but holds the program itself, and is told apart by what it holds (KindOfFolder).
 bool SetUpAsNetworkClassFolder(int folder, uid_t owner);
 
 // The folders the tools take: where the program is installed (install), where the network lists

@@ -352,13 +352,14 @@ std::optional<Refusal> WalkClassFolder(const QString &given, ClassFolder *folder
     if (!program->refused.isEmpty()) {
         const QString part = program->refusedPart;
         QString mend;
+        // The program and its folder are nobody else's to write; a folder above, as the walk
+        // mends it.
         if (program->mend.startsWith(QStringLiteral("chmod")))
-            mend =
-                QStringLiteral("%1 mends it with: %2 %3")
-                    .arg(pf::MendRunner(program->mendBy),
-                         part == programFolder || part == programFile ? QStringLiteral("chmod go-w")
-                                                                      : QStringLiteral("chmod +t"),
-                         pf::ShellWord(part));
+            mend = QStringLiteral("%1 mends it with: %2")
+                       .arg(pf::MendRunner(program->mendBy),
+                            part == programFolder || part == programFile
+                                ? QStringLiteral("chmod go-w ") + pf::ShellWord(part)
+                                : program->mend);
         else
             mend = QStringLiteral("copy the class from the folder the teacher or root made for it "
                                   "(docs/teachers.md, Network mode)");
@@ -908,18 +909,20 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
     if (auto refused = ReadClassNumber(arguments[1], &classNumber))
         return refused;
 
-    // A class folder the class may write without the sticky bit is refused first, as every tool
-    // refuses it, with its owner's mend.
+    // A class folder others may make names in is refused, as every tool refuses it, before
+    // anything in it is read; root's copy of another account's class is refused below first, for
+    // who runs.
     {
         const QString path = pf::WholePath(arguments[0]);
         const pf::TrustedPath walk = pf::WalkTrustedPath(
             path + u'/' + QLatin1String(kRecordsDat), pf::kNoOtherOwner, pf::MissingFolders::Leave,
             false, pf::WalkRule::LinksInSharedFolders);
-        if (walk.refused.isEmpty() && walk.folder >= 0)
-            if (const QString sticky = pf::ClassFolderWithoutStickyBit(walk.folderInfo, walk.folder,
-                                                                       pf::ShellWord(path));
-                !sticky.isEmpty())
-                return Refusal{sticky, {}, true};
+        if (walk.refused.isEmpty() && walk.folder >= 0 &&
+            (::geteuid() != 0 || walk.folderInfo.st_uid == 0))
+            if (const QString open =
+                    pf::ClassFolderOpenToOthers(walk.folderInfo, walk.folder, path);
+                !open.isEmpty())
+                return Refusal{open, {}, true};
     }
     ClassFolder folder;
     pf::TrustedPath programPlace;
@@ -948,12 +951,6 @@ std::optional<Refusal> Copy(const QStringList &arguments, pf::FolderRun *run)
 
     // This run again, once what holds it up is mended.
     const QString again = ToolCommand("copy", {classPath, QString::number(classNumber), copy.path});
-    // A class file that has another name beside its own stays at its own name: the other name is
-    // removed, never the class's file moved, before a spelling of its name is chosen.
-    if (const QString named =
-            ClassFileOtherNamesSaid(folder.fd.get(), classPath, folder.info.st_uid, again);
-        !named.isEmpty())
-        return Refusal{named, {}, true};
 
     // Every file is looked at and read before anything is written.
     QStringList notes;

@@ -40,6 +40,11 @@ ErasedRead ReadErasedRecords(int folder, const struct stat &folderInfo, const QS
                            .arg(pf::DescribeWhatIsAt(info));
         return read;
     }
+    // A file of several names holds no erase of the teacher's, under any of them: the program
+    // keeps its erases in a file of one name, and another name may be the class's own records
+    // (a student's `ln RECORDS.DAT ERASED.DAT`), which would then count as erased.
+    if (pf::HasSecondName(info))
+        return read;
     QString problem;
     const pf::HeldFd opened(pf::OpenOneNamed(folder, spelling.name, info,
                                              O_RDONLY | O_NONBLOCK | O_NOCTTY, &problem, &info));

@@ -23,10 +23,10 @@ struct ErasedRead {
 // Reads ERASED.DAT in the open class folder `folder` (`folderInfo`, shown as `folderPath`), in the
 // spelling the program would use. Only a regular file of one name that is this account's (the
 // folder's owner, who alone erases) or root's holds what the teacher erased: the program never
-// keeps an erase in anyone else's file, so another's file at the name holds none (and is judged
-// as any other file is). Where what is at the name cannot be read, or the name is in several
-// spellings that count, *problem says so: nothing that may hold an erase is taken for empty.
-// Never waits.
+// keeps an erase in anyone else's file, nor in a file of several names, so such a file at the
+// name holds none, under any of its names (and is judged as any other file is). Where what is at
+// the name cannot be read, or the name is in several spellings that count, *problem says so:
+// nothing that may hold an erase is taken for empty. Never waits.
 ErasedRead ReadErasedRecords(int folder, const struct stat &folderInfo, const QString &folderPath);
 
 // What a take-in or a sweep says where ERASED.DAT could not be read (`read.problem`): nothing is

@@ -522,11 +522,12 @@ void SayRefused(const QString &folder, const pf::TrustedPath &place)
         return;
     }
     // Its owner is root or this account, and others may write it. The program's folder must be
-    // nobody else's to write; a folder above it may stay the class's if its sticky bit keeps each
-    // name its owner's.
+    // nobody else's to write, and so must a class folder above it (setgid: only its owner makes
+    // names there); any other folder above may stay others' to write where its sticky bit keeps
+    // each name its owner's.
     QString mend = QStringLiteral("chmod go-w ") + pf::ShellWord(part);
     QString what = QStringLiteral("take the others' write away");
-    if (part != folder && S_ISDIR(info.st_mode)) {
+    if (part != folder && S_ISDIR(info.st_mode) && !(info.st_mode & S_ISGID)) {
         mend = QStringLiteral("chmod +t ") + pf::ShellWord(part);
         what = QStringLiteral("give it the sticky bit, which keeps each name in it its owner's "
                               "(or take the others' write away with chmod go-w, where nobody "

@@ -243,7 +243,7 @@ std::optional<int> ClassFilesRun::refuseWhatTheListDrops(const Old &classes, con
             one.classNumber < 1 || one.classNumber > 98)
             continue;
         const QString shownList = shownPath(one.student ? kNetworkStudentsDat : kClassesDat);
-        if (drop_ && one.records == 0) {
+        if (drop_ && one.records == 0 && recordsUnread_.isEmpty()) {
             dropped.append(LeftOutSaid(one, shownList));
             continue;
         }
@@ -262,11 +262,20 @@ std::optional<int> ClassFilesRun::refuseWhatTheListDrops(const Old &classes, con
                               .arg(recordsPath_, dropped.join(u'\n')));
         return std::nullopt;
     }
+    // --drop drops only what holds no records, which a records file that could not be read
+    // cannot tell.
+    const QString unread =
+        drop_ && !recordsUnread_.isEmpty()
+            ? QStringLiteral("; %1 could not be read (%2), so what it holds of each is not known, "
+                             "and --drop drops none of them until it can be (its mend, "
+                             "mend-records, makes it one this command reads)")
+                  .arg(recordsPath_, recordsUnread_)
+            : QString();
     return notReplaced(
         QStringLiteral("the plain list %1 leaves out classes or students that the lists hold or "
                        "%2 holds records of, and the new lists would drop them, their students "
-                       "unable to log in and their records under no name")
-            .arg(pf::ShellWord(list_), recordsPath_),
+                       "unable to log in and their records under no name%3")
+            .arg(pf::ShellWord(list_), recordsPath_, unread),
         QStringLiteral(
             "Left out:\n%1\n\nThese lines of the plain list keep them (a value in "
             "angle brackets is the teacher's to give, as no list holds it so; a student no list "

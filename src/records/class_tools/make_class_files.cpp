@@ -6,9 +6,9 @@
 //
 // The class folder is walked as the program walks it (links in a folder others share are
 // followed only when root, this account or the folder's owner made them), and everything after
-// is done in the folder the walk opened, never by its path again: a folder others may write
-// without the sticky bit is refused, as the program refuses it, since whoever may write it could
-// put their own file or link at any name made there. Every file is read through the descriptor
+// is done in the folder the walk opened, never by its path again: a folder others may make names
+// in is refused, as every class tool refuses it, since whoever may could put their own file or
+// link at any name made there. Every file is read through the descriptor
 // that was checked, never waiting (a pipe at a name is refused), and every length is bounded.
 // Nothing is written unless the whole list is sound and each list already there is a network
 // list, in one spelling, that this account may replace. Both lists change or neither does: the
@@ -50,12 +50,14 @@ constexpr qint64 kMaxListBytes = qint64(1) << 20;
 
 // The first by name of the folders in the open folder `folder` (`folderInfo`) that is a
 // one-computer class's, whatever its name (HoldsOneComputerClass); empty where none is. In a
-// folder nobody but root, this account and its owner may change, each folder in it is there by
-// their doing, and its own owner's files are its class's; in a folder others share, only the
-// folder owner's count, so that a student's folder of a student's files is no class's.
+// folder of root's that nobody else may change, each folder in it is there by root's doing, and
+// its own owner's files are its class's; in an account's folder, only that account's count, so
+// that a student's folder of a student's files (made while the class folder let the class make
+// names in it, or made since in one that still does) is no class's.
 QByteArray OneComputerClassIn(int folder, const struct stat &folderInfo)
 {
-    const bool kept = pf::OthersWhoMayChange(folderInfo, folderInfo.st_uid, folder).nobody();
+    const bool kept = folderInfo.st_uid == 0 &&
+                      pf::OthersWhoMayChange(folderInfo, folderInfo.st_uid, folder).nobody();
     QByteArray first;
     pf::EachEntryIn(folder, [&](const QByteArray &name) {
         struct stat info;
@@ -118,10 +120,10 @@ QString OneComputerClassRefused(const QString &shown, bool moving)
                           "and RECORDS.DAT). Network lists go neither there nor into the folder "
                           "above it, which would make this class's folder a network class's "
                           "program folder. Nothing was written. %2 goes into a network class "
-                          "folder of its own, such as /mnt/maths, which root makes with the "
-                          "commands of docs/teachers.md, Network mode (install -d -o ACCOUNT -m "
-                          "755 /mnt/maths/Program, then chown ACCOUNT:GROUP /mnt/maths && chmod "
-                          "3770 /mnt/maths); %3")
+                          "folder of its own, such as /mnt/maths, which root gives the teacher "
+                          "with the commands of docs/teachers.md, Network mode (chown "
+                          "ACCOUNT:GROUP /mnt/maths && chmod 2750 /mnt/maths), and into whose "
+                          "Program folder the teacher installs the program; %3")
         .arg(shown, moving ? QStringLiteral("The class moved") : QStringLiteral("A network class"),
              moving ? QStringLiteral("then move-class names the one-computer class's folder "
                                      "first and that one last (docs/teachers.md, Moving a class "
@@ -431,7 +433,7 @@ QString ClassFilesRun::wrongRun() const
                                  .arg(refusedKind))
         : moving_ ? MoveClassCommand(*moving_, owner, folder_)
                   : MakeFilesCommand(owner, offset_, list_, folder_);
-    // A class folder of root's (root:class 3770, say): lists a student wrote there would be the
+    // A class folder of root's (root:class 2750, say): lists a student wrote there would be the
     // student's. Root writes them, each root's.
     // A class moved in is the teacher's to keep: root gives the folder to the teacher first.
     if (owner == 0 && moving_)
@@ -458,11 +460,6 @@ QString ClassFilesRun::again() const
 {
     return moving_ ? MoveClassCommand(*moving_, ::geteuid(), realFolder_)
                    : MakeFilesCommand(::geteuid(), offset_, list_, realFolder_);
-}
-
-QString ClassFilesRun::otherNamesRefusal() const
-{
-    return ClassFileOtherNamesSaid(folderFd_, realFolder_, folderInfo_.st_uid, again());
 }
 
 QString ClassFilesRun::againWith(const QStringList &options) const

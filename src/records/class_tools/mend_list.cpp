@@ -360,8 +360,7 @@ void ListMend::lookAtLink()
         ::readlinkat(walked().folder, walked().name.constData(), target, sizeof target);
     if (length <= 0 || size_t(length) >= sizeof target)
         return;
-    linked_ = JudgeLinkLed(walked().folder, QByteArray(target, length), kStudentRecordLength,
-                           StudentFault);
+    linked_ = JudgeLinkLed(walked().folder, QByteArray(target, length));
 }
 
 // Step 2, once the skeleton holds the old list with the readers' lock: it is read only when it
@@ -392,8 +391,8 @@ Step ListMend::afterHold()
 bool ListMend::needsNoMending()
 {
     if (!old().isOpen() || !holder_.isEmpty() || journalGoesAside() ||
-        oldInfo().st_uid != ::geteuid() || students_.leftOut > 0 || students_.torn > 0 ||
-        pf::ClassShutOutOf(walked().folderInfo, oldInfo()))
+        oldInfo().st_uid != ::geteuid() || pf::HasSecondName(oldInfo()) || students_.leftOut > 0 ||
+        students_.torn > 0 || pf::ClassShutOutOf(walked().folderInfo, oldInfo()))
         return false;
     const mode_t mode =
         pf::ClassFileMode(walked().folderInfo, walked().folderInfo.st_gid, pf::Writers::Owner);
@@ -511,25 +510,15 @@ QString ListMend::readSaid() const
     return text;
 }
 
-// Where a link at the name led and what is there (JudgeLinkLed), and how the names there come
-// in: only a classmate's list in a folder of theirs below the class folder is moved in, by its
-// owner, for the take-in; anything else is left where it is, in words.
+// Where a link at the name led and what is there (JudgeLinkLed), in words: what it led to is left
+// where it is, and a list in a folder another account made in the class folder is named by the
+// sweep, with its take-in.
 QString ListMend::linkSaid() const
 {
     if (linked_.kind == LinkLed::Kind::Unread)
         return QString();
-    if (linked_.kind != LinkLed::Kind::Movable)
-        return QStringLiteral(" The link led to ") +
-               LinkLedLeftSaid(linked_, QLatin1String(kStudentsDat), QStringLiteral("names"));
-    const QByteArray in = walked().name + ".from-link-" + pf::RandomNamePart(6);
-    return QStringLiteral(" The link led to %1, where there is %2 of %3 bytes, in a folder of its "
-                          "owner's below the class folder. Where it is this class's list, its "
-                          "names come in once it is in this folder: its owner, the account %4, "
-                          "runs\n\n    mv -n -T -- %1 %5\n\nand then the account %6 takes its "
-                          "names in, each with their number, once:\n\n    %7\n")
-        .arg(pf::ShellWord(linked_.path), pf::DescribeWhatIsAt(linked_.there),
-             QString::number(linked_.there.st_size), pf::AccountName(linked_.there.st_uid),
-             wordOf(in), me(), takeInCommand(in));
+    return QStringLiteral(" The link led to ") +
+           LinkLedSaid(linked_, QLatin1String(kStudentsDat), QStringLiteral("names"));
 }
 
 // What the message says of an old list that was not read, once it is aside at `where`: why, and
@@ -625,9 +614,17 @@ int ListMend::report()
                    QStringLiteral("%1 is now a file of the account %2, mode %3, group %4, ")
                        .arg(shown(), pf::AccountName(made.st_uid), pf::OctalMode(made.st_mode),
                             pf::GroupWord(made.st_gid));
-    if (unreadWhy_.isEmpty())
+    if (unreadWhy_.isEmpty()) {
         text += readSaid();
-    else
+        // The class's own list of several names, read and carried (ClassesOwnOfSeveralNames).
+        if (pf::HasSecondName(oldInfo()) && !oldAsideName_.isEmpty())
+            text += QStringLiteral(" It had %1 names (hard links), which keep the program from "
+                                   "changing it.")
+                        .arg(qint64(oldInfo().st_nlink)) +
+                    MendOtherNamesSaid(walked().folder, folderPath(), oldInfo(), oldAsideName_,
+                                       me(), QString(), QLatin1String(kStudentsDat),
+                                       QStringLiteral("students"), QString(), true);
+    } else
         text += QStringLiteral("and empty: what was at the name, the account %1's, was not read: "
                                "%2. %3.")
                     .arg(pf::AccountName(oldInfo().st_uid), unreadWhy_,

@@ -5,7 +5,7 @@
 // a second name, one a student made unreadable to the class, one made too long, a link or a pipe
 // at the name, the name in several spellings, or none at all: the program refuses to use such a
 // file, and removing it would lose the class's records. The folder's owner runs this instead,
-// with no help from root: in the class folder, sticky and the teacher's, the folder's owner may
+// with no help from root: in the class folder, the teacher's (2750), the folder's owner may
 // move any file aside. The mend is a few steps:
 //
 //  1. It walks the folder as the program walks a class folder, to what is at the name, never
@@ -393,6 +393,7 @@ class Mend : public MendSkeleton
     int reportHealthy();
     QString unreadSaid(const QString &where) const;
     QString secondNameSaid(const struct stat &info, const QByteArray &aside) const;
+    QString carriedSaid(const QByteArray &aside) const;
     QString linkSaid(const QByteArray &led) const;
     QByteArray linkTarget(int folder, const QByteArray &name) const;
     QString newcomerSaid(const struct stat &info, const QString &where) const;
@@ -662,6 +663,19 @@ QString Mend::secondNameSaid(const struct stat &info, const QByteArray &aside) c
                               QStringLiteral("takes in those of its records RECORDS.DAT lacks"));
 }
 
+// What the message says of the class's own file of several names that the mend read and carried
+// into the new file (ClassesOwnOfSeveralNames), aside as `aside`: the class saves to one name
+// again, and its other names, where they are.
+QString Mend::carriedSaid(const QByteArray &aside) const
+{
+    return QStringLiteral(" It has %1 names (hard links): the program saves to no file of several "
+                          "names, so the class now saves to the new one.")
+               .arg(qint64(oldInfo().st_nlink)) +
+           MendOtherNamesSaid(walked().folder, folderPath(), oldInfo(), aside, me(), QString(),
+                              QLatin1String(kRecordsDat), QStringLiteral("records"), QString(),
+                              true);
+}
+
 // Where the symbolic link `name` in the open folder `folder` leads (an empty name: the link
 // `folder` itself is, opened with O_PATH), never followed; empty where it cannot be read.
 QByteArray Mend::linkTarget(int folder, const QByteArray &name) const
@@ -675,26 +689,15 @@ QByteArray Mend::linkTarget(int folder, const QByteArray &name) const
 }
 
 // What the message says of a symbolic link kept aside: where it led and what is there, looked at
-// and opened only to be judged (JudgeLinkLed). Only a classmate's file in a folder of theirs below
-// the class folder, holding records alone, comes in by a command: its owner moves it into the
-// class folder, under a name nobody could make first, and this account takes it in; anything
-// else is left where it is, in words.
+// and never opened (JudgeLinkLed), in words: what it led to is left where it is, and a file in a
+// folder another account made in the class folder is named by the sweep, with its take-in.
 QString Mend::linkSaid(const QByteArray &led) const
 {
-    const LinkLed judged = JudgeLinkLed(walked().folder, led, kActivityRecordLength, RecordFault);
+    const LinkLed judged = JudgeLinkLed(walked().folder, led);
     if (judged.kind == LinkLed::Kind::Unread)
         return QString();
-    if (judged.kind != LinkLed::Kind::Movable)
-        return QStringLiteral(" It led to ") +
-               LinkLedLeftSaid(judged, QLatin1String(kRecordsDat), QStringLiteral("records"));
-    const QByteArray into = QByteArray(kRecordsDat) + ".from-link-" + pf::RandomNamePart(6);
-    return QStringLiteral(" It led to %1 (%2), which holds records alone, in a folder of its "
-                          "owner's below the class folder. Its records come in once its "
-                          "owner, the account %3, has moved it into the class folder:\n\n    mv "
-                          "-n -T -- %1 %4\n\nand then the account %5 takes them in, once:\n\n  "
-                          "  %6\n")
-        .arg(Quoted(judged.path), Described(judged.there), pf::AccountName(judged.there.st_uid),
-             Quoted(pathOf(into)), me(), takeInCommand(into));
+    return QStringLiteral(" It led to ") +
+           LinkLedSaid(judged, QLatin1String(kRecordsDat), QStringLiteral("records"));
 }
 
 // What the message says of a file that came to the name while it was mended and was not read,
@@ -753,6 +756,8 @@ Step Mend::asideSaid()
         oldAsideWhere_ = where;
         if (held() == OldHeld::Kind::Unread)
             unreadAside_ = unreadSaid(where) + closedSaid(aside.aside, aside.notClosed);
+        else if (pf::HasSecondName(oldInfo()))
+            unreadAside_ = carriedSaid(aside.aside);
         if (held() == OldHeld::Kind::LockedElsewhere)
             unreadAside_ = MendLockedAllTheWhile(QStringLiteral("file"), QStringLiteral("records"),
                                                  decided().held.holder, where);

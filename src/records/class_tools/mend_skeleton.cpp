@@ -27,6 +27,12 @@ namespace
 constexpr int kMostTries = 8;
 } // namespace
 
+bool ClassesOwnOfSeveralNames(const struct stat &info, const struct stat &folder)
+{
+    return S_ISREG(info.st_mode) && pf::HasSecondName(info) &&
+           (info.st_uid == folder.st_uid || info.st_uid == 0) && info.st_gid == folder.st_gid;
+}
+
 OldHeld HoldOld(const pf::TrustedPath &walk, bool write, bool waitedBefore, pf::HeldFd *pin,
                 pf::HeldFd *old, struct stat *info)
 {
@@ -49,10 +55,14 @@ OldHeld HoldOld(const pf::TrustedPath &walk, bool write, bool waitedBefore, pf::
                        : pf::DescribeNotRegular(info->st_mode);
         return ended(OldHeld::Kind::Unread);
     }
-    bool writable = write;
-    old->reset(
-        pf::OpenOneNamed(walk.folder, walk.name, *info, write ? O_RDWR : O_RDONLY, &held.why));
-    if (write && !old->isOpen() && (errno == EACCES || errno == EROFS)) {
+    // The class's own file of several names (ClassesOwnOfSeveralNames) is read as it stands, and
+    // never written: its records are the class's, whoever holds another name.
+    const bool carried = ClassesOwnOfSeveralNames(*info, walk.folderInfo);
+    bool writable = write && !carried;
+    old->reset(carried ? pf::OpenWhatWasSeen(walk.folder, walk.name, *info, O_RDONLY, &held.why)
+                       : pf::OpenOneNamed(walk.folder, walk.name, *info,
+                                          writable ? O_RDWR : O_RDONLY, &held.why));
+    if (writable && !old->isOpen() && (errno == EACCES || errno == EROFS)) {
         writable = false;
         old->reset(pf::OpenOneNamed(walk.folder, walk.name, *info, O_RDONLY, &held.why));
     }
@@ -93,7 +103,8 @@ OldHeld HoldOld(const pf::TrustedPath &walk, bool write, bool waitedBefore, pf::
         return ended(OldHeld::Kind::AnotherCame);
     if (::fstat(old->get(), info) != 0)
         return ended(OldHeld::Kind::NotMeasured, errno);
-    if (pf::HasSecondName(*info)) { // given its second name while the lock was waited for
+    // Given its second name while the lock was waited for, and no file of the class's own.
+    if (pf::HasSecondName(*info) && !ClassesOwnOfSeveralNames(*info, walk.folderInfo)) {
         held.why = pf::SecondNameReason(*info);
         old->reset();
         return ended(OldHeld::Kind::Unread);
@@ -228,10 +239,10 @@ QString LandedSaid(const Landed &landed, const QString &held, const QString &wha
                (asides.isEmpty() ? QString() : QStringLiteral(" %1.").arg(asides));
     case Landed::Kind::NameTaken:
         return QStringLiteral("The %1 of %2 were copied into a new %3, but another account put "
-                              "something else at its name meanwhile: the folder %4 lets its "
-                              "group rename any file in it. %5. The account %6 makes the folder "
-                              "keep each file's name for its owner and runs the mend "
-                              "again:\n\n    chmod +t %7\n    %8")
+                              "something else at its name meanwhile: the folder %4 was opened to "
+                              "another account while the mend ran. %5. The account %6 closes it "
+                              "to everyone else, as a class folder is, and runs the mend "
+                              "again:\n\n    chmod 2750 %7\n    %8")
             .arg(held, shown, what, folderPath, asides, me, pf::ShellWord(folderPath), command);
     }
     return QString();
@@ -278,6 +289,18 @@ TakenInHeld HoldTakenIn(int folder, const QByteArray &name)
         held.error = errno;
         return std::move(held);
     };
+    // A name in a folder directly in the class folder is taken only through that folder itself,
+    // never through a link at its name.
+    if (const qsizetype slash = name.indexOf('/'); slash > 0) {
+        struct stat holder;
+        const bool there =
+            ::fstatat(folder, name.left(slash).constData(), &holder, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!there || !S_ISDIR(holder.st_mode)) {
+            if (there)
+                errno = ENOTDIR;
+            return ended(TakenInHeld::Kind::NothingThere);
+        }
+    }
     if (::fstatat(folder, name.constData(), &held.seen, AT_SYMLINK_NOFOLLOW) != 0)
         return ended(TakenInHeld::Kind::NothingThere);
     held.fd.reset(pf::OpenOneNamed(folder, name, held.seen, O_RDONLY, &held.problem, &held.info));
@@ -855,35 +878,9 @@ const TakenIn &MendSkeleton::takeInto()
 namespace
 {
 
-// Why the classmate's file `name` in the open folder `folder` (as `seen` describes it) was not
-// judged whole as the class's file's entries of `length` bytes (`fault`): this account could not
-// read it, or not every byte of it is an entry the program writes. Empty where it was: then all
-// it holds is what the class's file holds, and its owner's move opens nothing else to the class.
-QString LinkedUnjudged(int folder, const QByteArray &name, const struct stat &seen, int length,
-                       EntryFault fault)
-{
-    QString problem;
-    struct stat opened;
-    const pf::HeldFd fd(
-        pf::OpenOneNamed(folder, name, seen, O_RDONLY | O_NONBLOCK | O_NOCTTY, &problem, &opened));
-    if (!fd.isOpen())
-        return QStringLiteral("this account could not read it (%1), so what it holds is not "
-                              "known")
-            .arg(problem);
-    const EntriesJudged judged = JudgeEntries(fd.get(), opened, length, fault);
-    if (judged.kind == EntriesJudged::Kind::NotRead)
-        return QStringLiteral("it could not be read (%1), so what it holds is not known")
-            .arg(SystemReason(judged.error));
-    if (judged.kind != EntriesJudged::Kind::Whole || judged.torn != 0 || opened.st_size == 0 ||
-        opened.st_size > pf::kMaxRecordFileBytes)
-        return QStringLiteral("not all it holds is entries the program writes, and its owner's "
-                              "move would bring the rest into the class folder too");
-    return QString();
-}
-
 } // namespace
 
-LinkLed JudgeLinkLed(int folder, const QByteArray &text, int length, EntryFault fault)
+LinkLed JudgeLinkLed(int folder, const QByteArray &text)
 {
     LinkLed led;
     led.text = text;
@@ -913,43 +910,32 @@ LinkLed JudgeLinkLed(int folder, const QByteArray &text, int length, EntryFault 
         return led;
     }
     led.kind = LinkLed::Kind::Below;
-    const uid_t owner = led.there.st_uid;
-    struct stat classInfo;
-    if (!S_ISREG(led.there.st_mode) || pf::HasSecondName(led.there) || owner == 0 ||
-        owner == ::geteuid() || ::fstat(folder, &classInfo) != 0 ||
-        !(classInfo.st_mode & (S_IWGRP | S_IWOTH)))
-        return led;
-    // The folder that holds it, its owner's, and every folder from "/" to it kept in its place
-    // by root, this account or that owner alone: nobody else may point the owner's move
-    // elsewhere. The walk must end where the way led, through no link.
-    const QString holder = way.path.left(slash);
-    const pf::TrustedPath walk = pf::WalkTrustedPath(holder, owner, pf::MissingFolders::Leave, true,
-                                                     pf::WalkRule::EveryPart);
-    if (!walk.refused.isEmpty() || walk.folder < 0 || !walk.exists || walk.info.st_uid != owner ||
-        walk.throughLink ||
-        QDir::cleanPath(pf::RealPathOf(walk.folder) + u'/' + pf::PathOfNative(walk.name)) != holder)
-        return led;
-    const pf::HeldFd held(pf::OpenWhatTheWalkFound(walk, O_PATH | O_DIRECTORY, nullptr));
-    const QByteArray name = pf::NativePath(way.path.mid(slash + 1));
-    struct stat now;
-    if (!held.isOpen() || ::fstatat(held.get(), name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !pf::SameFile(now, led.there) || !S_ISREG(now.st_mode) || pf::HasSecondName(now) ||
-        now.st_uid != owner)
-        return led;
-    // Its owner's move would open all it holds to the class: only a file read and judged whole.
-    led.unjudged = LinkedUnjudged(held.get(), name, now, length, fault);
-    if (led.unjudged.isEmpty())
-        led.kind = LinkLed::Kind::Movable;
+    // A file in a folder another account made directly in the class folder (before it was
+    // closed), which nobody but the class folder's owner changes: the sweep judges it as it
+    // judges the class folder's own files, and its take-in reaches it by that name.
+    const QByteArray within = pf::NativePath(way.path.mid(inside.size()));
+    struct stat holder;
+    struct stat folderInfo;
+    if (within.count('/') == 1 && S_ISREG(led.there.st_mode) && ::fstat(folder, &folderInfo) == 0 &&
+        ::fstatat(folder, within.left(within.indexOf('/')).constData(), &holder,
+                  AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISDIR(holder.st_mode) && holder.st_uid != folderInfo.st_uid && holder.st_uid != 0)
+        led.kind = LinkLed::Kind::InAnothersFolder;
     return led;
 }
 
-QString LinkLedLeftSaid(const LinkLed &led, const QString &fileName, const QString &held)
+QString LinkLedSaid(const LinkLed &led, const QString &fileName, const QString &held)
 {
     const QString where = pf::ShellWord(led.path);
     switch (led.kind) {
     case LinkLed::Kind::Unread:
-    case LinkLed::Kind::Movable:
         return QString();
+    case LinkLed::Kind::InAnothersFolder:
+        return QStringLiteral("%1 (%2), in a folder another account made in the class folder "
+                              "(before only its owner made names there): the mend leaves it "
+                              "where it is, and the look at the class folder below names it "
+                              "with its take-in where it holds %3 %4 lacks.")
+            .arg(where, Described(led.there), held, fileName);
     case LinkLed::Kind::Nothing:
         return led.error == ENOENT
                    ? QStringLiteral("%1, where there is nothing.").arg(where)
@@ -977,25 +963,14 @@ QString LinkLedLeftSaid(const LinkLed &led, const QString &fileName, const QStri
     else if (led.there.st_uid == ::geteuid() || led.there.st_uid == 0)
         why = QStringLiteral("below the class folder, a file of this account's or the system's "
                              "own, which may be one of the class's own files (its program, say)");
-    else if (!led.unjudged.isEmpty())
-        return QStringLiteral("%1 (%2), below the class folder in a folder of its owner's: the "
-                              "mend leaves it where it is, and no command here acts on it, for "
-                              "%3. It may hold its owner's %4, saved through the link, or "
-                              "anything else of its owner's: no command opens to the class a "
-                              "file this account could not read and judge. Its owner, the "
-                              "account %5, alone knows what it holds, and decides whether the "
-                              "%4 in it, and nothing else, come into the class folder under a "
-                              "new name, for the take-in.")
-            .arg(where, Described(led.there), led.unjudged, held, owner);
     else
-        why = QStringLiteral("below the class folder, but its owner could not move it in by a "
-                             "way that only its owner, this account and root may change (a file "
-                             "of one name, in a folder of its owner's, in a class folder the "
-                             "class writes)");
+        why = QStringLiteral("below the class folder, deeper than a folder in it, or no file of "
+                             "one name of its owner's, who alone may change the way to it");
     return QStringLiteral("%1 (%2): the mend leaves it where it is, and no command here acts on "
-                          "it, for it is %3. Where it holds this class's %4, saved through the "
-                          "link, its owner, the account %5, decides whether a copy of it comes "
-                          "into the class folder under a new name, for the take-in.")
+                          "it, for it is %3. It may hold this class's %4, saved through the link: "
+                          "a take-in reads only a file in the class folder or in a folder directly "
+                          "in it, and its owner, the account %5, alone decides where its copy "
+                          "goes.")
         .arg(where, Described(led.there), why, held, owner);
 }
 

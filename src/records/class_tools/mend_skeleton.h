@@ -53,11 +53,20 @@ struct OldHeld {
     QString why;    // why it was not read, or not opened
     QString holder; // who held it locked all the while, in words (empty: nobody)
 };
+// Whether the file at a class file's own name that `info` describes, in the class folder
+// `folder`, is the class's own file though it has several names, by the class's layout: a
+// regular file of the folder owner's (or root's) of the folder's group, as the folder (setgid)
+// gives the files made in it. Its mend reads it, never writes it, and carries what it holds into
+// the new file: another name (a student's in a home on the same disk, or one made in the folder
+// before it was closed) keeps the old file for whoever holds it, and never the class's saves.
+// Another class's file linked in keeps that class's group, and goes aside unread.
+bool ClassesOwnOfSeveralNames(const struct stat &info, const struct stat &folder);
 // Holds what the walk found at its name: pinned (`pin`, O_PATH), opened into `old` (to write where
 // `write` and this account may, else to read), locked before it is measured into `info` (the
-// writers' lock where it was opened to write), and found still at the name, of one name, once the
-// lock is had. The one wait for a lock is taken unless `waitedBefore`: a lock held then is not
-// waited for again, and the file is read as it stands. `old` is open only where it is to be read.
+// writers' lock where it was opened to write), and found still at the name, of one name (or the
+// class's own of several names, read alone: ClassesOwnOfSeveralNames), once the lock is had. The
+// one wait for a lock is taken unless `waitedBefore`: a lock held then is not waited for again, and
+// the file is read as it stands. `old` is open only where it is to be read.
 OldHeld HoldOld(const pf::TrustedPath &walk, bool write, bool waitedBefore, pf::HeldFd *pin,
                 pf::HeldFd *old, struct stat *info);
 // Why a mend could not hold the old file `shown`, for its refusal; empty where it held it (or
@@ -235,10 +244,11 @@ QString TakenInHeldSaid(const TakenInHeld &held);
 // Where a symbolic link found at a class file's name led, judged for what a mend may print about
 // it: a command acts only on names inside the class folder, never on a file a link leads to
 // elsewhere (another class's file, the teacher's program or home files, all the teacher's own),
-// nor on a file of this account's or root's below it (the class's program is one). Only a file a
-// classmate keeps in a folder of their own below the class folder (a student's `sub/`) is moved
-// in, by its owner, under a name of the mend's; anything else is named in words with its owner
-// and left where it is.
+// nor on a file of this account's or root's below it (the class's program is one). A file in a
+// folder another account made directly in the class folder (a student's `sub/`, from before the
+// class folder was closed) is left to the mend's look at the folder, which names it with its
+// take-in where it holds what the class lacks; anything else is named in words with its owner and
+// left where it is.
 struct LinkLed {
     enum class Kind {
         Unread,  // the link's text could not be read
@@ -246,33 +256,26 @@ struct LinkLed {
         Outside, // outside the class folder, or reached through a link the trust code does not
                  // follow (another account's), so that it may lead anywhere by the time it is used
         Beside,  // a name in the class folder itself, which the mend's look at the folder judges
-        Below,   // in a folder below the class folder, but no file of a classmate's whose way only
-                 // that classmate, this account and root may change: left where it is
-        Movable, // a classmate's regular file of one name in a folder of theirs below a class
-                 // folder the class writes, its way theirs, this account's and root's alone: its
-                 // owner moves it in
+        Below,   // below the class folder, but no classmate's file in a folder of theirs directly
+                 // in it: left where it is
+        InAnothersFolder, // a regular file in a folder another account made directly in the
+                          // class folder, which the mend's look at the folder judges
     };
     Kind kind = Kind::Unread;
     QByteArray text;        // the link's own text
-    QString path;           // where it led, as a message names it (Movable: by its real path)
+    QString path;           // where it led, as a message names it
     struct stat there = {}; // what is there (not Unread, not Nothing)
     int error = 0;
     QString throughLink; // Outside: the link of another account's on the way, where it stopped
-    // Below: a classmate's file its owner could move in by a way only it may change, that this
-    // account could not read and judge whole as entries of the class's file (why, in words):
-    // its owner's move would open to the class a file nobody judged.
-    QString unjudged;
 };
 // Judges where the link whose text is `text`, in the open class folder `folder`, leads: looked at
-// without following any link at its end, and the way to it walked by the trust code. Only a
-// classmate's file its owner could move in is opened, to read, and judged in entries of `length`
-// bytes by `fault` (JudgeEntries): it is Movable only where every byte of it is an entry the
-// program writes, for the owner's move brings all of it into the class folder.
-LinkLed JudgeLinkLed(int folder, const QByteArray &text, int length, EntryFault fault);
-// What a mend says of a link's target that it leaves where it is (`led` of any kind but Movable),
-// after "It led to": where it is, what is there and whose, and why no command acts on it; the
-// `held` it may hold ("records", "names") of the class's file `fileName`.
-QString LinkLedLeftSaid(const LinkLed &led, const QString &fileName, const QString &held);
+// without following any link at its end, and the way to it walked by the trust code; nothing
+// there is opened.
+LinkLed JudgeLinkLed(int folder, const QByteArray &text);
+// What a mend says of a link's target, which it leaves where it is, after "It led to": where it
+// is, what is there and whose, and why no command acts on it; the `held` it may hold ("records",
+// "names") of the class's file `fileName`.
+QString LinkLedSaid(const LinkLed &led, const QString &fileName, const QString &held);
 
 // What became of one spelling of the class's file's name (RECORDS.DAT, records.dat) beside the one
 // the class saves to, where the folder holds several (the records mend's SetSpellingsAside).

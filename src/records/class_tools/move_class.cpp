@@ -498,17 +498,16 @@ int MoveClass(const QStringList &arguments)
         return Refuse(wrong);
     // No lock is taken here: the class folder's run lock is taken by the step that adds the
     // class, once it has judged the folder and who runs it, so a refused run makes none. A class
-    // folder the class may write without the sticky bit is refused first all the same, as every
-    // tool refuses it, before anything is read.
+    // folder others may make names in is refused first all the same, as every tool refuses it,
+    // before anything is read.
     {
         pf::TrustedPath to = pf::WalkTrustedPath(toPath + u'/' + QLatin1String(kRecordsDat),
                                                  pf::kNoOtherOwner, pf::MissingFolders::Leave,
                                                  false, pf::WalkRule::LinksInSharedFolders);
         if (to.refused.isEmpty() && to.folder >= 0)
-            if (const QString sticky = pf::ClassFolderWithoutStickyBit(to.folderInfo, to.folder,
-                                                                       pf::ShellWord(toPath));
-                !sticky.isEmpty())
-                return Refuse(sticky);
+            if (const QString open = pf::ClassFolderOpenToOthers(to.folderInfo, to.folder, toPath);
+                !open.isEmpty())
+                return Refuse(open);
     }
     {
         pf::TrustedPath walk = pf::WalkTrustedPath(from.shown + u'/' + QLatin1String(kStudentsDat),
@@ -536,12 +535,11 @@ int MoveClass(const QStringList &arguments)
             QStringLiteral("carries its one-computer class elsewhere"), command(from.info.st_uid));
         !wrong.isEmpty())
         return Refuse(wrong);
-    // A class file that has another name beside its own stays at its own name: the other name is
-    // removed, never the class's file moved, before a spelling of its name is chosen.
-    if (const QString named = ClassFileOtherNamesSaid(
-            from.fd, from.shown, from.info.st_uid, MoveClassCommand(moving, ::geteuid(), toPath));
-        !named.isEmpty())
-        return Refuse(named);
+    // The one-computer class's folder is a class folder too: one others may make names in is
+    // refused before its files are read.
+    if (const QString open = pf::ClassFolderOpenToOthers(from.info, from.fd, from.shown);
+        !open.isEmpty())
+        return Refuse(open);
     QString problem;
     QString finished;
     bool found = false;

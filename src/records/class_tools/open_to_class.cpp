@@ -124,6 +124,9 @@ int OpenToClass(const QStringList &arguments)
     if (!folder.isOpen() || ::fstat(folder.get(), &folderInfo) != 0)
         return Refused(pf::ShellWord(folderPath),
                        QStringLiteral("the folder could not be opened (%1).").arg(problem));
+    if (const QString open = pf::ClassFolderOpenToOthers(folderInfo, folder.get(), folderPath);
+        !open.isEmpty())
+        return Refuse(open);
     // O_PATH with no following: a link at the name opens as the link itself, and is refused
     // below as what it is; nothing at the name is ever opened through it.
     const pf::HeldFd file(pf::OpenInFolder(folder.get(), name, O_PATH));

@@ -198,15 +198,6 @@ bool IsClassFileName(const QByteArray &name)
     return OwnFileNamed(name) != OwnFile::None;
 }
 
-bool IsClassFileOwnName(const QByteArray &name)
-{
-    for (const char *own :
-         {kRecordsDat, kStudentsDat, kClassesDat, kNetworkStudentsDat, kErasedDat})
-        if (name == own)
-            return true;
-    return false;
-}
-
 bool IsProgramAt(int folder, const QByteArray &name, const struct stat &info)
 {
     if (!S_ISREG(info.st_mode) || pf::HasSecondName(info))

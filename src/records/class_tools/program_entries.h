@@ -44,16 +44,10 @@ OwnFile OwnFileNamed(const QByteArray &name);
 
 // Whether `name` is the name of one of the class's own files (OwnFileNamed). The routine by
 // which both mends and every sweep know them: no command a mend prints removes or moves a file
-// from such a name; of a file that has such a name and another, the other is the name the advice
-// removes.
+// from such a name (but for another name of an old file whose every record the mend carried into
+// the class's new one); of a file that has such a name and another, the other is the name the
+// advice removes.
 bool IsClassFileName(const QByteArray &name);
-
-// Whether `name` is a class file's own name letter for letter, as the program and the tools make
-// it: RECORDS.DAT, STUDENTS.DAT, classes.dat, students.dat, ERASED.DAT. Of a class file that has
-// several names in its folder, the one at its own name is the class's: any other is a name someone
-// gave it, even one that spells a class file's name in other letters (a student's `ln RECORDS.DAT
-// Students.Dat` or `ln RECORDS.DAT records.dat`), and the other name is the one a command removes.
-bool IsClassFileOwnName(const QByteArray &name);
 
 // Whether the file at `name` in the open folder `folder`, described by `info`, is a program: a
 // regular file of one name that begins as a program does (ELF, #!), as far as this account may

@@ -417,10 +417,14 @@ bool HoldsNetworkLists(int folder)
 
 bool SetUpAsNetworkClassFolder(int folder, uid_t owner)
 {
-    constexpr mode_t kClassFolderBits = S_IWGRP | S_ISGID | S_ISVTX;
+    // 2750: its group enters and reads it, and the files made in it take that group. An old
+    // class folder (3770, its group writes it too) has these bits as well, so that its teacher is
+    // told to close it rather than offered a one-computer class beside its program. Others get
+    // nothing in either.
+    constexpr mode_t kClassFolderBits = S_IRGRP | S_IXGRP | S_ISGID;
     struct stat info;
     return ::fstat(folder, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == owner &&
-           (info.st_mode & kClassFolderBits) == kClassFolderBits;
+           (info.st_mode & kClassFolderBits) == kClassFolderBits && !(info.st_mode & S_IRWXO);
 }
 
 bool HoldsOneComputerClass(int folder, uid_t also)
