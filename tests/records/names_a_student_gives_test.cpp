@@ -536,9 +536,10 @@ TEST_F(NamesAStudentGivesTest, AFileOfRootsBelowTheClassFolderIsNobodysToMoveIn)
 
 // A student's file of records left in the class folder from before it was closed: the mend names
 // it with its owner and its take-in, then the teacher's move of it out of the class folder, into
-// a name of the teacher's home the mend composed. Pasted by the teacher in bash and dash, each
-// record is in RECORDS.DAT once, the file is in the teacher's home as it was (the same file,
-// still the student's), the class folder holds no name of the student's, and the next mend
+// a name of the teacher's home the mend composed; a copy of the teacher's own beside it is given
+// its take-in alone. Pasted by the teacher in bash and dash, each record is in RECORDS.DAT once,
+// the student's file is in the teacher's home as it was (the same file, still the student's),
+// the class folder holds no name of the student's, the teacher's copy stays, and the next mend
 // names nothing.
 TEST_F(NamesAStudentGivesTest, AStudentsFileOfRecordsIsTakenInThenMovedOutOfTheClosedFolder)
 {
@@ -560,24 +561,40 @@ TEST_F(NamesAStudentGivesTest, AStudentsFileOfRecordsIsTakenInThenMovedOutOfTheC
         ASSERT_EQ(made.status, 0) << made.output.toStdString();
         const Kept was = KeptAt(mine);
         ASSERT_EQ(was.bytes, theirs);
+        const QString copy = net() + QStringLiteral("/copy.dat");
+        const QByteArray ours = VisitOnDay(5, 2, 7);
+        PutFile(copy, ours, kTeacher.uid, kClass, 0640);
+        const Kept copyWas = KeptAt(copy);
         const QByteArray recordsWere = KeptAt(records).bytes;
 
         const Ran ran = run(shell, tool(QStringLiteral("mend-records"), {net()}), kTeacher);
         ASSERT_EQ(ran.status, 0) << ran.output.toStdString();
-        const std::vector<Given> given =
-            GivenWithRunners(ran.output, {kTeacher, kStudent, kClassmate}, kTeacher);
-        ASSERT_EQ(given.size(), 2u) << ran.output.toStdString();
-        EXPECT_TRUE(given[0].command.endsWith(QStringLiteral(" --take-in mine.dat")))
+        QStringList commands;
+        for (const Given &given :
+             GivenWithRunners(ran.output, {kTeacher, kStudent, kClassmate}, kTeacher))
+            commands << given.command;
+        ASSERT_EQ(commands.size(), 3) << ran.output.toStdString();
+        const qsizetype takeIn = commands.indexOf(QRegularExpression(".* --take-in mine\\.dat"));
+        ASSERT_GE(takeIn, 0) << ran.output.toStdString();
+        ASSERT_LT(takeIn + 1, commands.size()) << ran.output.toStdString();
+        EXPECT_TRUE(commands[takeIn + 1].startsWith(QStringLiteral("mv -n -T -- ") +
+                                                    pf::ShellWord(mine) +
+                                                    QStringLiteral(" ~/pemberic-moved-out-")))
             << ran.output.toStdString();
-        EXPECT_TRUE(given[1].command.startsWith(QStringLiteral("mv -n -T -- ") +
-                                                pf::ShellWord(mine) +
-                                                QStringLiteral(" ~/pemberic-moved-out-")))
+        EXPECT_EQ(commands.filter(QRegularExpression("^mv ")).size(), 1)
+            << ran.output.toStdString();
+        EXPECT_GE(commands.indexOf(QRegularExpression(".* --take-in copy\\.dat")), 0)
             << ran.output.toStdString();
         EXPECT_TRUE(ran.output.contains(QStringLiteral("the account 63502's")))
             << ran.output.toStdString();
         pasteAll(shell, ran.output);
 
-        EXPECT_EQ(KeptAt(records).bytes, recordsWere + theirs);
+        const QByteArray recordsAre = KeptAt(records).bytes;
+        EXPECT_EQ(recordsAre.size(), recordsWere.size() + theirs.size() + ours.size());
+        EXPECT_TRUE(recordsAre.startsWith(recordsWere));
+        EXPECT_TRUE(recordsAre.contains(theirs));
+        EXPECT_TRUE(recordsAre.contains(ours));
+        EXPECT_EQ(KeptAt(copy), copyWas);
         EXPECT_EQ(KeptAt(mine).inode, ino_t(0));
         const QStringList moved = QDir(home()).entryList({QStringLiteral("pemberic-moved-out-*")},
                                                          QDir::Files | QDir::Hidden);
@@ -593,7 +610,7 @@ TEST_F(NamesAStudentGivesTest, AStudentsFileOfRecordsIsTakenInThenMovedOutOfTheC
         EXPECT_TRUE(
             GivenWithRunners(next.output, {kTeacher, kStudent, kClassmate}, kTeacher).empty())
             << next.output.toStdString();
-        EXPECT_EQ(KeptAt(records).bytes, recordsWere + theirs);
+        EXPECT_EQ(KeptAt(records).bytes, recordsAre);
     }
 }
 
