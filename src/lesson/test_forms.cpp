@@ -237,8 +237,11 @@ QPoint ClearCorner(const QWidget &form)
 
 // Checks a box placed clear of the problem once the window system has framed it (its frame is
 // known when the window system reports the box's place): where the frame stands elsewhere than
-// placed, the box is placed again from its real frame, as often as the window system moves it,
-// a few times at most; then the box is left where it stands.
+// placed, or the lesson window stands elsewhere than when the box was placed, the box is placed
+// again from its real frame, as often as the window system moves either, a few times at most;
+// then the box is left where it stands. A box is often placed before the window system has
+// framed the lesson window, which it then moves by its title bar's height: where the box was
+// clear of the problem, the problem has come under it.
 class PlacedOnceFramed final : public QObject
 {
   public:
@@ -265,12 +268,15 @@ class PlacedOnceFramed final : public QObject
 
   private:
     PlacedOnceFramed(QWidget *form, const QRect &placed)
-        : QObject(form), form_(form), placed_(placed)
+        : QObject(form), form_(form), placed_(placed), lesson_(frmPR),
+          lessonAt_(frmPR ? frmPR->geometry() : QRect())
     {
         form->setProperty(kAwaitsItsFrame, true);
         form->installEventFilter(this);
         if (form->windowHandle())
             form->windowHandle()->installEventFilter(this);
+        if (lesson_)
+            lesson_->installEventFilter(this);
     }
 
     void check()
@@ -285,13 +291,15 @@ class PlacedOnceFramed final : public QObject
             stop();
             return;
         }
-        // Where it was placed it waits for the student. A window manager busy taking it in may
-        // still report, or give it, a place it had before: it is placed again from there.
-        const bool placed = frame == placed_;
+        // Where it was placed, the lesson window where it stood then, it waits for the student. A
+        // window manager busy taking it in may still report, or give it, a place it had before:
+        // it is placed again from there.
+        const bool placed = frame == placed_ && frmPR->geometry() == lessonAt_;
         form_->setProperty(kAwaitsItsFrame, !placed);
         if (placed)
             return;
         ++placings_;
+        lessonAt_ = frmPR->geometry();
         placed_ = QRect(ClearCorner(*form_), frame.size());
         form_->move(placed_.topLeft() + (form_->pos() - frame.topLeft()));
     }
@@ -303,12 +311,16 @@ class PlacedOnceFramed final : public QObject
         form_->removeEventFilter(this);
         if (form_->windowHandle())
             form_->windowHandle()->removeEventFilter(this);
+        if (lesson_)
+            lesson_->removeEventFilter(this);
         form_ = nullptr;
         deleteLater();
     }
 
     QPointer<QWidget> form_;
     QRect placed_; // the frame where it was placed last
+    QPointer<QWidget> lesson_;
+    QRect lessonAt_; // where the lesson window stood then
     int placings_ = 0;
 };
 

@@ -19,12 +19,14 @@ class QPushButton;
 // bar included, kept inside the screen's available area, so that a window manager has no reason
 // to move it. Once the window system has framed the box, its place is checked against its real
 // frame, and it is placed again from that frame whenever it stands elsewhere (a window manager
-// that moved it, or framed it otherwise than foreseen), a few times at most while it shows.
+// that moved it, or framed it otherwise than foreseen) or the lesson window has moved since it
+// was placed (framed by the window manager after the box was placed), a few times at most while
+// it shows.
 void PlaceClearOfTheProblem(QWidget *form);
 // Whether a box placed clear of the problem does not yet stand framed where it was placed: it is
-// not shown yet, or the window system has not framed it yet, or it reported it elsewhere and the
-// box was placed again. Where no window system frames windows (the offscreen platform) a shown
-// box stays so.
+// not shown yet, or the window system has not framed it yet, or it reported it or the lesson
+// window elsewhere and the box was placed again. Where no window system frames windows (the
+// offscreen platform) a shown box stays so.
 bool AwaitsItsFrame(const QWidget *form);
 // The rectangle of the screen the form takes with its frame: the frame the window system drew,
 // once it has framed the form; before (and where there is none), the frame it drew round the

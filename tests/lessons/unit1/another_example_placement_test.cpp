@@ -2,6 +2,8 @@
 // example of every lesson: each lesson with examples is started from the main menu, its example
 // is shown for a few seeds (Yes each time, with the next seed), and at each question the real
 // message box's frame must cover no pixel the lesson panel shows drawn and no control over it.
+// Under a window manager, the box also keeps clear when the lesson window moves after the box
+// was placed.
 #include "lesson/dispatcher.h"
 #include "lesson/frm_pr.h"
 #include "lesson/lesson_fixture.h"
@@ -45,6 +47,14 @@ struct Hidden {
     QStringList controls;
 };
 
+// Where the lesson panel's drawing begins on the screen.
+QPoint DrawingOrigin()
+{
+    const pf::PictureBox &panel = *frmPR->pnlLesson;
+    return panel.mapToGlobal(QPoint(0, 0)) + QPoint((panel.width() - panel.clientWidth()) / 2,
+                                                    (panel.height() - panel.clientHeight()) / 2);
+}
+
 Hidden HiddenUnder(const QRect &frame)
 {
     Hidden hidden;
@@ -57,10 +67,7 @@ Hidden HiddenUnder(const QRect &frame)
             hidden.controls << child->objectName();
     const QImage &image = panel.image();
     const QRgb back = pf::ToQRgb(panel.BackColor()) & 0xFFFFFF;
-    const QPoint origin =
-        panel.mapToGlobal(QPoint(0, 0)) + QPoint((panel.width() - panel.clientWidth()) / 2,
-                                                 (panel.height() - panel.clientHeight()) / 2);
-    const QRect over = frame.translated(-origin) & image.rect();
+    const QRect over = frame.translated(-DrawingOrigin()) & image.rect();
     for (int y = over.top(); y <= over.bottom(); ++y)
         for (int x = over.left(); x <= over.right(); ++x)
             hidden.pixels += (image.pixel(x, y) & 0xFFFFFF) != back;
@@ -100,16 +107,18 @@ QRect HeldByTheServer(const QWidget &window)
 
 // Where the box really stands with its frame. Under a window manager (the ctest entry
 // UnderWindowManager.AnotherExampleQuestion), once it has framed the box and the box was
-// checked against its frame: the box's inside as the X server holds it and the frame the window
-// manager says it drew round it (_NET_FRAME_EXTENTS), not what the program foresaw. Elsewhere no
-// window system frames it: the frame FrameOnScreen foresees, as one would frame it.
+// checked against its frame and against the lesson window's place: the box's inside as the X
+// server holds it and the frame the window manager says it drew round it (_NET_FRAME_EXTENTS),
+// not what the program foresaw. Elsewhere no window system frames it: the frame FrameOnScreen
+// foresees, as one would frame it.
 QRect StandingFrame(const QMessageBox &box)
 {
     if (qEnvironmentVariableIsEmpty("PEMBERIC_UNDER_WINDOW_MANAGER"))
         return FrameOnScreen(&box);
     const QString id = QString::number(box.winId());
-    // Framed, checked against its frame, and where the program holds it, twice in a row (a
-    // window manager still taking the box in may report an old place after a new one).
+    // Framed, checked against its frame, and the box and the lesson window where the program
+    // holds them, twice in a row (a window manager still taking the box in may report an old
+    // place after a new one; the program places the box from where it holds the lesson window).
     QRect inside;
     int agreed = 0;
     EXPECT_TRUE(QTest::qWaitFor(
@@ -119,7 +128,9 @@ QRect StandingFrame(const QMessageBox &box)
                 return false;
             }
             inside = HeldByTheServer(box);
-            agreed = inside == box.geometry() ? agreed + 1 : 0;
+            const bool held =
+                inside == box.geometry() && HeldByTheServer(*frmPR) == frmPR->geometry();
+            agreed = held ? agreed + 1 : 0;
             return agreed >= 2;
         },
         pf::test::kHangLimitMs))
@@ -228,6 +239,62 @@ TEST_P(AnotherExampleQuestion, StandsClearOfEveryExample)
         EXPECT_EQ(asked, kSeeds.size());
     }
     EXPECT_GT(lessons, 0);
+}
+
+// The lesson window moves after the box was placed, as a window manager on a busy machine moves
+// it when it frames it only then (by its title bar's height): the box is placed again, clear of
+// the example where it now stands. Once the box stands, the panel is drawn over but for a band
+// across it round the box's frame, a few rows more above and below it; the lesson window is then
+// moved up by more than those few rows, which brings the drawing under the box where it stood.
+class QuestionClearOfTheExample : public LessonRunTest
+{
+};
+
+TEST_F(QuestionClearOfTheExample, IsPlacedAgainWhenTheLessonWindowMoves)
+{
+    if (qEnvironmentVariableIsEmpty("PEMBERIC_UNDER_WINDOW_MANAGER"))
+        GTEST_SKIP() << "only a window manager moves a window the box was placed beside: the "
+                        "ctest entry UnderWindowManager.AnotherExampleQuestion runs it under Xvfb "
+                        "and openbox";
+    FrmPR *window = LoadFrmPR();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    pf::PictureBox &panel = *window->pnlLesson;
+    panel.setScaleMode(pf::vbPixels);
+    constexpr int kRoom = 12; // the band's rows above and below the frame
+    constexpr int kRise = 40; // how far up the lesson window moves
+    int asked = 0;
+    pf::test::OnTheNextBox([&](QMessageBox &box) {
+        ++asked;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&box));
+        const QRect before = StandingFrame(box);
+        const int top = before.top() - kRoom - DrawingOrigin().y();
+        const int bottom = before.bottom() + kRoom - DrawingOrigin().y();
+        panel.LineBox(0, 0, panel.ScaleWidth(), panel.ScaleHeight(), pf::vbBlack, true);
+        panel.LineBox(0, top, panel.ScaleWidth(), bottom, panel.BackColor(), true);
+        panel.Refresh();
+        EXPECT_EQ(HiddenUnder(before.adjusted(-kMargin, -kMargin, kMargin, kMargin)).pixels, 0);
+
+        const QRect moved = window->geometry().translated(0, -kRise);
+        window->move(window->pos() - QPoint(0, kRise));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return window->geometry() == moved && HeldByTheServer(*window) == moved; },
+            pf::test::kHangLimitMs))
+            << "the lesson window never stood at " << Describe(moved);
+        const QRect after = StandingFrame(box);
+        const Hidden hidden = HiddenUnder(after.adjusted(-kMargin, -kMargin, kMargin, kMargin));
+        EXPECT_EQ(hidden.pixels, 0)
+            << "the frame " << Describe(after) << ", placed at " << Describe(before)
+            << " before the lesson window moved to " << Describe(moved);
+        EXPECT_TRUE(hidden.controls.isEmpty()) << hidden.controls.join(' ').toStdString();
+        box.button(QMessageBox::No)->click();
+    });
+    pf::QuestionHandler *const unexpected = pf::CurrentQuestionHandler();
+    pf::SetQuestionHandler(nullptr); // the real box, placed as the lesson places it
+    pf::MsgBox(QStringLiteral("Would you like to see another example?"), pf::vbYesNo, QString(),
+               [](QWidget *box) { PlaceClearOfTheProblem(box); });
+    pf::SetQuestionHandler(unexpected);
+    EXPECT_EQ(asked, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(AnotherExampleQuestion, AnotherExampleQuestion,
