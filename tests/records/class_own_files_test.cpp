@@ -154,6 +154,12 @@ TEST_F(ClassOwnFilesTest, ATeachersHardLinkBackupIsCarriedIntoTheClassFileAtItsN
             }
             EXPECT_EQ(Read(file), was) << ran.output.toStdString();
             EXPECT_EQ(Read(path("RECORDS.DAT")), kRecords) << ran.output.toStdString();
+            // The file's own mend removes the backup's name itself, as the teacher gave it.
+            if (c.mended && mode == c.mends.back())
+                EXPECT_TRUE(GivenCommands(ran.output)
+                                .contains(QStringLiteral("rm -- ") +
+                                          pf::ShellWord(path(QLatin1String(c.backup)))))
+                    << ran.output.toStdString();
         }
         struct stat info;
         ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &info), 0);
@@ -244,7 +250,8 @@ TEST_F(ClassOwnFilesTest, AStudentsFileNamedAsTheProgramIsJudgedByWhatItHolds)
 
 // A student's file of records with a second name at the tool's name, pemberic-class, in the class
 // folder: the tool's name is one of the class's own, which stays, so no command the mend prints
-// removes it, and what the teacher pastes leaves a file at that name.
+// removes it, and what the teacher pastes leaves a file at that name; the name the student gave
+// beside it is the one removed.
 TEST_F(ClassOwnFilesTest, NoCommandRemovesTheToolsName)
 {
     makeNetworkClass();
@@ -268,6 +275,40 @@ TEST_F(ClassOwnFilesTest, NoCommandRemovesTheToolsName)
     }
     EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("pemberic-class"))))
         << ran.output.toStdString();
+    // The name the student gave beside it is the one that goes.
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("notes")))) << ran.output.toStdString();
+}
+
+// The same at the tool's name, where the file's other name is outside the class folder (in a
+// folder of the student's own, on the same disk) and it holds records the class lacks: the mend
+// says the tool's name is one of the class's own, which stays whatever the printed find finds,
+// and no command it prints removes it.
+TEST_F(ClassOwnFilesTest, TheToolsNameStaysWhereTheOtherNameIsElsewhere)
+{
+    makeNetworkClass();
+    const QString mine = base_.path() + QStringLiteral("/student");
+    MakeFolder(mine, kStudent.uid, kStudent.gid, 0755);
+    PutFile(mine + QStringLiteral("/notes"), WrittenRecords(500, 5, 99), kStudent.uid, kClassGroup,
+            0640);
+    const QString tool = pf::ShellWord(path(QStringLiteral("pemberic-class")));
+    ASSERT_EQ(
+        BeforeTheFolderWasClosed(
+            folder_,
+            QStringLiteral("ln %1 %2").arg(pf::ShellWord(mine + QStringLiteral("/notes")), tool),
+            kStudent)
+            .status,
+        0);
+    const Ran ran = RunAs(mend("mend-records"), kTeacher);
+    EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
+    EXPECT_TRUE(ran.output.contains(QStringLiteral("%1 is one of the class's own names, which "
+                                                   "stays whatever is found")
+                                        .arg(tool)))
+        << ran.output.toStdString();
+    EXPECT_FALSE(ran.output.contains(QStringLiteral("a name the class needs no more")))
+        << ran.output.toStdString();
+    for (const QString &command : GivenCommands(ran.output))
+        EXPECT_FALSE(command.startsWith(QStringLiteral("rm")) && command.contains(tool))
+            << ran.output.toStdString();
 }
 
 // make-files judges the folders in the folder it is given by what they hold and whose they are:

@@ -317,6 +317,10 @@ TEST_F(LinksAtClassFilesTest, APrintedCommandTakesInOnlyAStudentsFileInsideTheCl
             ASSERT_EQ(::stat(QFile::encodeName(c.target).constData(), &owned), 0);
             EXPECT_TRUE(said.contains(QStringLiteral("of the account %1").arg(owned.st_uid)))
                 << said.toStdString();
+            // A link straight to a file outside the class folder is said to lead there.
+            if (c.text == c.target && !c.target.startsWith(c.folder + u'/'))
+                EXPECT_TRUE(said.contains(QStringLiteral("outside the class folder")))
+                    << said.toStdString();
             for (const Given &given : GivenWithRunners(said, {kTeacher, kStudent}, kTeacher)) {
                 if (c.comesIn.isEmpty()) {
                     EXPECT_FALSE(given.command.contains(pf::ShellWord(c.target)))

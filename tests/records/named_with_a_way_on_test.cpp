@@ -238,8 +238,9 @@ TEST_F(NamedWithAWayOnTest, ATakeInNamesEveryOtherSpellingAndGivesTheMend)
 }
 
 // A take-in is of a file in the class folder, or in a folder directly in it: a path that leads
-// out of it (another class's RECORDS.DAT beside it), deeper, or through a student's link at a
-// folder's name (made before the class folder was closed) is refused, and nothing changes.
+// out of it (another class's RECORDS.DAT beside it, or the folder above's, by ".."), deeper, or
+// through a student's link at a folder's name (made before the class folder was closed) is refused,
+// and nothing changes.
 TEST_F(NamedWithAWayOnTest, ATakeInNeverReachesOutOfTheClassFolder)
 {
     const QString other = base_.path() + QStringLiteral("/other");
@@ -253,9 +254,13 @@ TEST_F(NamedWithAWayOnTest, ATakeInNeverReachesOutOfTheClassFolder)
     MakeFolder(path(QStringLiteral("deep/er")), kAnn.uid, kAnn.gid, 0755);
     PutFile(path(QStringLiteral("deep/er/RECORDS.DAT")), WrittenRecords(80, 3, 99), kAnn.uid,
             kClassGroup, 0660);
+    // A file of records in the folder above the class folder, one ".." away.
+    PutFile(base_.path() + QStringLiteral("/RECORDS.DAT"), WrittenRecords(80, 3, 99), kTeacher.uid,
+            kClassGroup, 0660);
     for (const QString &name :
          {QStringLiteral("../other/RECORDS.DAT"), other + QStringLiteral("/RECORDS.DAT"),
-          QStringLiteral("sub/RECORDS.DAT"), QStringLiteral("deep/er/RECORDS.DAT")}) {
+          QStringLiteral("sub/RECORDS.DAT"), QStringLiteral("deep/er/RECORDS.DAT"),
+          QStringLiteral("../RECORDS.DAT"), QStringLiteral("./../RECORDS.DAT")}) {
         SCOPED_TRACE(name.toStdString());
         const Ran ran = RunAs(takeIn(name), kTeacher);
         EXPECT_EQ(ran.status, 1) << ran.output.toStdString();

@@ -268,6 +268,20 @@ TEST_F(NamesAStudentGivesTest, AStudentsSecondNameAtErasedDatNeverCountsAsErased
                 EXPECT_FALSE(given.command.startsWith(QStringLiteral("rm")) &&
                              given.command != QStringLiteral("rm -- ") + pf::ShellWord(erased))
                     << given.command.toStdString();
+            // Until its rm is pasted, ERASED.DAT is still the old file's other name: a take-in
+            // counts it as no erase of the teacher's, and is not held up by it.
+            if (round == 0) {
+                const Ran early =
+                    run(shell,
+                        tool(QStringLiteral("mend-records"), {net(), QStringLiteral("--take-in"),
+                                                              QStringLiteral("RECORDS.BACKUP")}),
+                        kTeacher);
+                EXPECT_EQ(early.status, 0) << early.output.toStdString();
+                EXPECT_FALSE(early.output.contains(QStringLiteral("could not be read")))
+                    << early.output.toStdString();
+                EXPECT_FALSE(early.output.contains(QStringLiteral("erased")))
+                    << early.output.toStdString();
+            }
             pasteAll(shell, mended.output);
         }
         EXPECT_FALSE(QFileInfo::exists(erased));
@@ -284,6 +298,43 @@ TEST_F(NamesAStudentGivesTest, AStudentsSecondNameAtErasedDatNeverCountsAsErased
         EXPECT_EQ(took.status, 0) << took.output.toStdString();
         EXPECT_FALSE(took.output.contains(QStringLiteral("erased"))) << took.output.toStdString();
         EXPECT_EQ(KeptAt(records).bytes, saved);
+    }
+}
+
+// A file of several names at RECORDS.DAT that is not the class's own (a student's file of the
+// class's group, or a file of the teacher's of another group, as another class's would be), its
+// other name outside the class folder: the mend never carries its records into the class's new
+// file, and the file keeps all it holds under its other name.
+TEST_F(NamesAStudentGivesTest, AFileOfSeveralNamesNotTheClasssOwnIsNeverCarriedIn)
+{
+    const QByteArray theirs = VisitOnDay(2, 3, 12) + VisitOnDay(3, 3, 12);
+    const struct {
+        const char *what;
+        const Account &owner;
+        gid_t group;
+    } cases[] = {
+        {"a student's file of the class's group", kStudent, kClass},
+        {"a file of the teacher's of another group", kTeacher, kTeacher.gid},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        makeClasses();
+        const QString records = net() + QStringLiteral("/RECORDS.DAT");
+        const QString elsewhere =
+            (&c.owner == &kStudent ? studentsHome() : home()) + QStringLiteral("/theirs");
+        QFile::remove(elsewhere);
+        PutFile(elsewhere, theirs, c.owner.uid, c.group, 0640);
+        ASSERT_TRUE(QFile::remove(records));
+        ASSERT_EQ(::link(QFile::encodeName(elsewhere).constData(),
+                         QFile::encodeName(records).constData()),
+                  0);
+        const Ran ran = run(QStringLiteral("/bin/bash"),
+                            tool(QStringLiteral("mend-records"), {net()}), kTeacher);
+        EXPECT_EQ(ran.status, 0) << ran.output.toStdString();
+        const Kept recordsAre = KeptAt(records);
+        EXPECT_EQ(recordsAre.names, 1u) << ran.output.toStdString();
+        EXPECT_FALSE(recordsAre.bytes.contains(theirs)) << ran.output.toStdString();
+        EXPECT_EQ(KeptAt(elsewhere).bytes, theirs);
     }
 }
 
