@@ -558,6 +558,28 @@ std::optional<int> ClassFilesRun::addToOldLists(const Old &classes, const Old &s
     return std::nullopt;
 }
 
+namespace
+{
+
+// Whether the old list `old` holds an entry (of `length` bytes) the new one `now` lacks, by what
+// they hold: of a class, what the login reads (its name, percent and number), not the two
+// characters between.
+bool OldListHoldsMore(const QByteArray &old, const QByteArray &now, int length)
+{
+    const auto read = [length](const QByteArray &entry) {
+        return length == kClassRecordLength ? entry.left(25) + entry.mid(27) : entry;
+    };
+    QSet<QByteArray> entries;
+    for (qsizetype at = 0; at < now.size(); at += length)
+        entries.insert(read(now.mid(at, length)));
+    for (qsizetype at = 0; at < old.size(); at += length)
+        if (!entries.contains(read(old.mid(at, length))))
+            return true;
+    return false;
+}
+
+} // namespace
+
 int ClassFilesRun::run()
 {
     QString problem;
@@ -614,22 +636,8 @@ int ClassFilesRun::run()
     if (moving_)
         if (const auto refused = takeOnlyLacking())
             return *refused;
-    // Whether each old list holds an entry the new one lacks, by what they hold: of a class,
-    // what the login reads (its name, percent and number), not the two characters between.
-    const auto lacks = [](const QByteArray &old, const QByteArray &now, int length) {
-        const auto read = [length](const QByteArray &entry) {
-            return length == kClassRecordLength ? entry.left(25) + entry.mid(27) : entry;
-        };
-        QSet<QByteArray> entries;
-        for (qsizetype at = 0; at < now.size(); at += length)
-            entries.insert(read(now.mid(at, length)));
-        for (qsizetype at = 0; at < old.size(); at += length)
-            if (!entries.contains(read(old.mid(at, length))))
-                return true;
-        return false;
-    };
-    keepAside_[0] = lacks(students.bytes, parsed.students, kNetworkStudentRecordLength);
-    keepAside_[1] = lacks(classes.bytes, parsed.classes, kClassRecordLength);
+    keepAside_[0] = OldListHoldsMore(students.bytes, parsed.students, kNetworkStudentRecordLength);
+    keepAside_[1] = OldListHoldsMore(classes.bytes, parsed.classes, kClassRecordLength);
     const auto closeOld = [&] {
         for (Old *old : {&classes, &students})
             if (old->fd >= 0)

@@ -770,6 +770,46 @@ QString MoveOutSaid(const QString &folderPath, const struct stat &folderInfo,
                 QStringLiteral("mv -n -T -- %1 ~/%2").arg(pf::ShellWord(from), pf::ShellWord(to))));
 }
 
+// Why a file the sweep found could not be opened to read (`error`, and `problem` as the open said
+// it), and who may let this account read it: root's in words, a file below the class folder in
+// words for its owner, any other with its owner's command; then how what it holds comes in
+// (`bring`).
+QString UnopenedSaid(int error, const struct stat &info, const QByteArray &kept,
+                     const QString &shown, const QString &problem, const QString &folderPath,
+                     const SweepWords &words, const QString &bring)
+{
+    const QString owner = pf::AccountName(info.st_uid);
+    // Root is given no command on a name in the class folder: it may be another name of any
+    // file by the time root runs it. What root does is said in words.
+    if (error == EACCES && info.st_uid == 0)
+        return QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
+                              "it, so it may hold %4 %5 lacks. It is root's, and only "
+                              "root can let this account read it (no command is "
+                              "given to root for a file in the class folder). Once "
+                              "root has, %6")
+            .arg(shown, Described(info), words.me, words.held, words.fileName, bring);
+    // Below the class folder, in its owner's folder, open-to-class (which opens a file of
+    // the class folder to its group) has nothing to act on: its owner decides in words.
+    if (error == EACCES && kept.contains('/'))
+        return QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
+                              "it, so it may hold %4 %5 lacks. Its owner, the account "
+                              "%6, alone can let this account read it (the class's "
+                              "group reading it, in a folder it may enter); then the "
+                              "mend names it with its take-in where it holds what %5 "
+                              "lacks.")
+            .arg(shown, Described(info), words.me, words.held, words.fileName, owner);
+    if (error == EACCES)
+        return QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
+                              "it, so it may hold %4 %5 lacks. Its owner, the account "
+                              "%6, alone can let this account read it: the account %6 "
+                              "runs\n\n    %7\n\nand then %8")
+            .arg(shown, Described(info), words.me, words.held, words.fileName, owner,
+                 MendOpenToReadCommand(info, folderPath, kept), bring);
+    return QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 "
+                          "lacks. Once it can be, %6")
+        .arg(shown, Described(info), problem, words.held, words.fileName, bring);
+}
+
 // What the sweep says of one file it found (as SettleSweptFile left it), having `budget` bytes
 // left to read; `classFileThere` where the folder holds the class's file in some spelling.
 SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat &folderInfo,
@@ -794,7 +834,6 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
     if (info.st_size < recordLength)
         return {};
     const QString shown = pathOf(kept);
-    const QString owner = pf::AccountName(info.st_uid);
     const QString takeIn = IsWithheld(words.command)
                                ? words.command
                                : words.command + u' ' + QLatin1String(kTakeIn) + u' ' +
@@ -863,39 +902,8 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
                            "lacks.")
                 .arg(shown, Described(info), movedSaid, problem, words.held, words.fileName) +
             severalSaid());
-    if (!opened.isOpen()) {
-        // Root is given no command on a name in the class folder: it may be another name of any
-        // file by the time root runs it. What root does is said in words.
-        if (errno == EACCES && info.st_uid == 0)
-            return unread(
-                QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
-                               "it, so it may hold %4 %5 lacks. It is root's, and only "
-                               "root can let this account read it (no command is "
-                               "given to root for a file in the class folder). Once "
-                               "root has, %6")
-                    .arg(shown, Described(info), words.me, words.held, words.fileName, bring));
-        // Below the class folder, in its owner's folder, open-to-class (which opens a file of
-        // the class folder to its group) has nothing to act on: its owner decides in words.
-        if (errno == EACCES && kept.contains('/'))
-            return unread(
-                QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
-                               "it, so it may hold %4 %5 lacks. Its owner, the account "
-                               "%6, alone can let this account read it (the class's "
-                               "group reading it, in a folder it may enter); then the "
-                               "mend names it with its take-in where it holds what %5 "
-                               "lacks.")
-                    .arg(shown, Described(info), words.me, words.held, words.fileName, owner));
-        if (errno == EACCES)
-            return unread(QStringLiteral(" %1 (%2) was not read: this account, %3, may not read "
-                                         "it, so it may hold %4 %5 lacks. Its owner, the account "
-                                         "%6, alone can let this account read it: the account %6 "
-                                         "runs\n\n    %7\n\nand then %8")
-                              .arg(shown, Described(info), words.me, words.held, words.fileName,
-                                   owner, MendOpenToReadCommand(info, folderPath, kept), bring));
-        return unread(QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 "
-                                     "lacks. Once it can be, %6")
-                          .arg(shown, Described(info), problem, words.held, words.fileName, bring));
-    }
+    if (!opened.isOpen())
+        return unread(UnopenedSaid(errno, info, kept, shown, problem, folderPath, words, bring));
     const SweepLook found = look(opened.get(), seen);
     if (!found.read)
         return unread(QStringLiteral(" %1 (%2) could not be read (%3), so it may hold %4 %5 "
@@ -931,6 +939,48 @@ SweptSaid SweptFileSaid(int folder, const QString &folderPath, const struct stat
         return {text};
     return {text + QStringLiteral(" Where they are the class's, ") + bring +
             (journalsName ? QString() : MoveOutSaid(folderPath, folderInfo, kept, info, words))};
+}
+
+// Looks into each folder another account made in the class folder (`below`, while the class could
+// make names there), one level, through the folder it opened: every regular file in it that may
+// hold records, none the class folder's `said` ones, goes into *found by its name from the class
+// folder (`sub/x`). A folder this account may not look into may hold what the class lacks: each
+// is said so, never taken for an empty one.
+QStringList LookIntoOthersFolders(int folder, const QString &folderPath,
+                                  const std::vector<QByteArray> &below, const SweepWords &words,
+                                  const std::vector<struct stat> &said, qint64 recordLength,
+                                  std::vector<SweptFile> *found)
+{
+    QStringList unlooked;
+    for (const QByteArray &one : below) {
+        const pf::HeldFd inside(
+            ::openat(folder, one.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat oneInfo;
+        if (!inside.isOpen()) {
+            if (::fstatat(folder, one.constData(), &oneInfo, AT_SYMLINK_NOFOLLOW) == 0)
+                unlooked.append(
+                    QStringLiteral(" %1 (%2, made in the class folder while others could make "
+                                   "names there) could not be looked into (%3), so files in it may "
+                                   "hold %4 %5 lacks. Its owner, the account %6, alone can let "
+                                   "this account look; then the mend names each, with its take-in.")
+                        .arg(pf::ShellWord(QDir(folderPath).filePath(pf::PathOfNative(one))),
+                             pf::DescribeWhatIsAt(oneInfo), SystemReason(errno), words.held,
+                             words.fileName, pf::AccountName(oneInfo.st_uid)));
+            continue;
+        }
+        pf::EachEntryIn(inside.get(), [&](const QByteArray &entry) {
+            struct stat info;
+            if (::fstatat(inside.get(), entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+                !S_ISREG(info.st_mode) || info.st_size < recordLength ||
+                IsProgramAt(inside.get(), entry, info) ||
+                std::any_of(said.begin(), said.end(),
+                            [&](const struct stat &other) { return pf::SameFile(other, info); }))
+                return true;
+            found->push_back({info, {one + '/' + entry}});
+            return true;
+        });
+    }
+    return unlooked;
 }
 
 } // namespace
@@ -993,38 +1043,8 @@ QString SweepFolder(int folder, const QString &folderPath, const struct stat &fo
         return true;
     });
     const int listError = errno;
-    // A folder of another account's this account may not look into may hold what the class lacks:
-    // said so, never taken for an empty one.
-    QStringList unlooked;
-    for (const QByteArray &below : othersFolders) {
-        const pf::HeldFd inside(
-            ::openat(folder, below.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        struct stat belowInfo;
-        if (!inside.isOpen()) {
-            if (::fstatat(folder, below.constData(), &belowInfo, AT_SYMLINK_NOFOLLOW) == 0)
-                unlooked.append(
-                    QStringLiteral(" %1 (%2, made in the class folder while others could make "
-                                   "names there) could not be looked into (%3), so files in it may "
-                                   "hold %4 %5 lacks. Its owner, the account %6, alone can let "
-                                   "this account look; then the mend names each, with its take-in.")
-                        .arg(pf::ShellWord(QDir(folderPath).filePath(pf::PathOfNative(below))),
-                             pf::DescribeWhatIsAt(belowInfo), SystemReason(errno), words.held,
-                             words.fileName, pf::AccountName(belowInfo.st_uid)));
-            continue;
-        }
-        pf::EachEntryIn(inside.get(), [&](const QByteArray &entry) {
-            struct stat info;
-            const QByteArray name = below + '/' + entry;
-            if (::fstatat(inside.get(), entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-                !S_ISREG(info.st_mode) || info.st_size < recordLength ||
-                IsProgramAt(folder, name, info) ||
-                std::any_of(said.begin(), said.end(),
-                            [&](const struct stat &other) { return pf::SameFile(other, info); }))
-                return true;
-            found.push_back({info, {name}});
-            return true;
-        });
-    }
+    const QStringList unlooked =
+        LookIntoOthersFolders(folder, folderPath, othersFolders, words, said, recordLength, &found);
     found.erase(std::remove_if(found.begin(), found.end(),
                                [&](const SweptFile &f) {
                                    return std::any_of(classFiles.begin(), classFiles.end(),

@@ -445,6 +445,30 @@ QString MoveClassCommand(const MovingClass &moving, uid_t runner, const QString 
                                            QString::number(moving.percent), moving.name, whole});
 }
 
+namespace
+{
+
+// Every record of the one computer's file (`records`, whole records) is its student number's, as
+// its login shows it (RecordsStudentIn), whatever its class field: each goes into
+// moving->records under the class's number. How many are of no student number, left out.
+qint64 CarryUnderTheClass(const QByteArray &records, MovingClass *moving)
+{
+    qint64 others = 0;
+    moving->records.reserve(records.size());
+    const QByteArray number = QByteArray::number(moving->number).rightJustified(2, '0');
+    for (qsizetype at = 0; at < records.size(); at += kActivityRecordLength) {
+        const int student = RecordsStudentIn(records.constData() + at, kOneComputerClass);
+        if (student < 1 || student > kMostStudents) {
+            ++others;
+            continue;
+        }
+        moving->records += records.mid(at, 2) + number + records.mid(at + 4, 21);
+    }
+    return others;
+}
+
+} // namespace
+
 int MoveClass(const QStringList &arguments)
 {
     const auto usage = [] {
@@ -561,20 +585,9 @@ int MoveClass(const QStringList &arguments)
         return Refuse(problem);
     const QString shownRecords = pf::ShellWord(from.shown + u'/' + QLatin1String(kRecordsDat));
 
-    // Every record of the one computer's file is its student number's, as its login shows it
-    // (RecordsStudentIn), whatever its class field; each is added under the class's number.
-    qint64 others = 0;
     const qsizetype whole = records.size() - records.size() % kActivityRecordLength;
-    moving.records.reserve(whole);
+    const qint64 others = CarryUnderTheClass(records.left(whole), &moving);
     const QByteArray number = QByteArray::number(moving.number).rightJustified(2, '0');
-    for (qsizetype at = 0; at < whole; at += kActivityRecordLength) {
-        const int student = RecordsStudentIn(records.constData() + at, kOneComputerClass);
-        if (student < 1 || student > kMostStudents) {
-            ++others;
-            continue;
-        }
-        moving.records += records.mid(at, 2) + number + records.mid(at + 4, 21);
-    }
     if (const QString unnamed =
             NumbersWithoutNames(records.left(whole), shownRecords, shownList, &moving);
         !unnamed.isEmpty())
